@@ -15,6 +15,7 @@
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
 #include "app/main/plugin_navigator.h"
+#include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
 #include "base/services/translation_service.h"
 #include "logic/business_logic/menu_tools/developer/navigate.h"
@@ -22,6 +23,7 @@
 #include "logic/plugin/interpreter/plugin_vm.h"
 #include "logic/plugin/runtime/bridge_functions/bridge_declarations.h"
 #include "logic/plugin/runtime/bridge_functions/bridge_functions.h"
+#include "model/om_api/user.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/simple_form_generator/gen_menu_item.h"
@@ -29,6 +31,7 @@
 #include "screens/ui_gen/ui_gen.h"
 #include "screens/ui_gen/ui_gen_menu.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
+#include "store/dao_client/user_ldao.h"
 #include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
 #include "support/recording_page_host.h"
@@ -176,11 +179,18 @@ TEST_F(PluginNavigationTest, WhatTheUserMayNotOpenOpensAsTheAccessDeniedFormAsFr
     const std::vector<Case> cases = {
         {"devMenu", "/gen_menu", "Developer"},
         {"devForm", "/gen_form", "TestForm"},
-        // The plug-in screens need a grant in so many words, which this folder's user lacks.
+        // The plug-in screens need a grant in so many words, which a later user of this folder
+        // lacks (its first user is the folder's administrator).
         {"pluginList", "/gen_list", "NeskaPlugin"},
     };
+    const std::optional<User> administrator = SessionService::user();
+    User later;
+    later.userId = "CLERK";
+    later.sysUId = "uid-plugin-navigation-clerk";
+    ASSERT_EQ(UserLDAO::justSaveSync(later), "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fn);
+        SessionService::setUser(std::string(c.fn) == "pluginList" ? std::optional<User>(later) : administrator);
         ASSERT_NE(MenuRights::canOpen(c.name), "");
         const size_t before = pages()->size();
         // The call opens its page; the screen router answers it as it answers a menu's entry.
@@ -199,6 +209,7 @@ TEST_F(PluginNavigationTest, WhatTheUserMayNotOpenOpensAsTheAccessDeniedFormAsFr
             EXPECT_FALSE(UiGen::genGetProperty(c.name).listAdd);
         }
     }
+    SessionService::setUser(administrator);
     // In developer mode the same menu shows its entries (the grant aside): the check is the router's.
     ASSERT_EQ(SharedPref::set("isDeveloperMode", "true"), "");
     EXPECT_EQ(callOf(*rt, "devMenu"), "");

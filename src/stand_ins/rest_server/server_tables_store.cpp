@@ -1,12 +1,19 @@
-#include "support/server_tables_store.h"
+#include "stand_ins/rest_server/server_tables_store.h"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <exception>
 
-#include "support/server_where.h"
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
-namespace neska::test {
+#include "stand_ins/rest_server/server_where.h"
+
+namespace neska::stand_in {
 
 namespace {
 
@@ -77,9 +84,118 @@ int64_t sqlidOf(const nlohmann::ordered_json& record) {
 
 }  // namespace
 
-void ServerTablesStore::addTable(const std::string& table) {
+// The file behind the tables: one row per record state, the known tables, and the texts beside them.
+struct ServerTablesStore::File {
+    explicit File(const std::string& path)
+        : db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX) {
+        // Another reader of the file (the program started to list the folder) holds it a moment.
+        db.setBusyTimeout(10000);
+        // A committed write is on the disk before the answer goes out.
+        db.exec("PRAGMA journal_mode=WAL");
+        db.exec("PRAGMA synchronous=FULL");
+        db.exec("CREATE TABLE IF NOT EXISTS server_tables (name TEXT PRIMARY KEY)");
+        db.exec("CREATE TABLE IF NOT EXISTS server_rows (tbl TEXT NOT NULL, sqlid INTEGER NOT NULL, "
+                "version INTEGER NOT NULL, moddate TEXT NOT NULL, deleted INTEGER NOT NULL, data TEXT NOT NULL, "
+                "PRIMARY KEY (tbl, sqlid))");
+        db.exec("CREATE TABLE IF NOT EXISTS server_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+    }
+    SQLite::Database db;
+};
+
+ServerTablesStore::ServerTablesStore() = default;
+ServerTablesStore::~ServerTablesStore() = default;
+
+std::string ServerTablesStore::open(const std::string& path) {
     std::lock_guard lock(mutex_);
+    try {
+        auto file = std::make_unique<File>(path);
+        std::map<std::string, std::map<int64_t, Stored>> tables;
+        std::map<std::string, std::string> meta;
+        int64_t version = 0;
+        SQLite::Statement names(file->db, "SELECT name FROM server_tables");
+        while (names.executeStep()) tables[names.getColumn(0).getString()];
+        SQLite::Statement rows(file->db, "SELECT tbl, sqlid, version, moddate, deleted, data FROM server_rows");
+        while (rows.executeStep()) {
+            Stored s;
+            s.sqlid = rows.getColumn(1).getInt64();
+            s.version = rows.getColumn(2).getInt64();
+            s.modDate = rows.getColumn(3).getString();
+            s.deleted = rows.getColumn(4).getInt() != 0;
+            s.data = Json::parse(rows.getColumn(5).getString());
+            version = std::max(version, s.version);
+            tables[rows.getColumn(0).getString()][s.sqlid] = std::move(s);
+        }
+        SQLite::Statement texts(file->db, "SELECT key, value FROM server_meta");
+        while (texts.executeStep()) meta[texts.getColumn(0).getString()] = texts.getColumn(1).getString();
+        tables_ = std::move(tables);
+        meta_ = std::move(meta);
+        version_ = version;
+        file_ = std::move(file);
+        return {};
+    } catch (const std::exception& e) {
+        return std::string("cannot open the tables in ") + path + ": " + e.what();
+    }
+}
+
+std::string ServerTablesStore::meta(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = meta_.find(key);
+    return it == meta_.end() ? std::string() : it->second;
+}
+
+std::string ServerTablesStore::setMeta(const std::string& key, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    if (file_) {
+        try {
+            SQLite::Statement put(file_->db, "INSERT OR REPLACE INTO server_meta (key, value) VALUES (?, ?)");
+            put.bind(1, key);
+            put.bind(2, value);
+            put.exec();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    }
+    meta_[key] = value;
+    return {};
+}
+
+std::string ServerTablesStore::persistLocked(const std::string& table, const Stored& s) {
+    if (!file_) return {};
+    try {
+        SQLite::Transaction transaction(file_->db);
+        SQLite::Statement known(file_->db, "INSERT OR IGNORE INTO server_tables (name) VALUES (?)");
+        known.bind(1, table);
+        known.exec();
+        SQLite::Statement put(file_->db,
+                              "INSERT OR REPLACE INTO server_rows (tbl, sqlid, version, moddate, deleted, data) "
+                              "VALUES (?, ?, ?, ?, ?, ?)");
+        put.bind(1, table);
+        put.bind(2, s.sqlid);
+        put.bind(3, s.version);
+        put.bind(4, s.modDate);
+        put.bind(5, s.deleted ? 1 : 0);
+        put.bind(6, s.data.dump());
+        put.exec();
+        transaction.commit();
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+std::string ServerTablesStore::addTable(const std::string& table) {
+    std::lock_guard lock(mutex_);
+    if (file_ && !tables_.count(table)) {
+        try {
+            SQLite::Statement known(file_->db, "INSERT OR IGNORE INTO server_tables (name) VALUES (?)");
+            known.bind(1, table);
+            known.exec();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    }
     tables_[table];
+    return {};
 }
 
 bool ServerTablesStore::hasTable(const std::string& table) const {
@@ -87,7 +203,27 @@ bool ServerTablesStore::hasTable(const std::string& table) const {
     return tables_.count(table) > 0;
 }
 
+std::vector<std::string> ServerTablesStore::tableNames() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    for (const auto& [name, rows] : tables_) names.push_back(name);
+    return names;
+}
+
 std::string ServerTablesStore::nextModDateLocked() {
+    if (file_) {
+        // The system clock in UTC, each date after the one before (two writes in one millisecond,
+        // or a clock set back).
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        lastSystemMs_ = std::max(lastSystemMs_ + 1, std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+        const std::time_t seconds = static_cast<std::time_t>(lastSystemMs_ / 1000);
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        char text[40];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                      utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(lastSystemMs_ % 1000));
+        return text;
+    }
     int64_t ms = clockMs_++;
     char text[40];
     std::snprintf(text, sizeof text, "%sT%02lld:%02lld:%02lld.%03lldZ", clockDay_.c_str(),
@@ -123,14 +259,18 @@ std::optional<ServerTablesStore::Json> ServerTablesStore::put(const std::string&
         if (!held && (!record.contains("s_credate") || record["s_credate"].is_null())) record["s_credate"] = now;
     }
     record["s_moddate"] = now;
-    Stored& s = rows[sqlid];
+    Stored s;
     s.sqlid = sqlid;
     s.data = record;
-    s.version = ++version_;
+    s.version = version_ + 1;
     s.modDate = now;
     // A posted deletion mark deletes the record, as the server's own delete does.
     const auto mark = record.find("deleted");
     s.deleted = mark != record.end() && mark->is_boolean() && mark->get<bool>();
+    // Not stored unless kept in the file.
+    if (!persistLocked(table, s).empty()) return std::nullopt;
+    ++version_;
+    rows[sqlid] = std::move(s);
     return record;
 }
 
@@ -140,14 +280,17 @@ bool ServerTablesStore::remove(const std::string& table, int64_t sqlid, const st
     if (t == tables_.end()) return false;
     auto it = t->second.find(sqlid);
     if (it == t->second.end() || it->second.deleted) return false;
-    Stored& s = it->second;
+    Stored s = it->second;
     s.deleted = true;
-    s.version = ++version_;
+    s.version = version_ + 1;
     s.modDate = nextModDateLocked();
     if (s.data.is_object()) {
         s.data["s_moddate"] = s.modDate;
         s.data["s_moduid"] = byUser;
     }
+    if (!persistLocked(table, s).empty()) return false;
+    ++version_;
+    it->second = std::move(s);
     return true;
 }
 
@@ -234,4 +377,4 @@ int64_t ServerTablesStore::currentVersion() const {
     return version_;
 }
 
-}  // namespace neska::test
+}  // namespace neska::stand_in

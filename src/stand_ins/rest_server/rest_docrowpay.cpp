@@ -1,11 +1,11 @@
-#include "support/rest_docrowpay.h"
+#include "stand_ins/rest_server/rest_docrowpay.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace neska::test {
+namespace neska::stand_in {
 
 namespace {
 
@@ -100,6 +100,8 @@ void DocRowPayRoutes::postList(RestServer& rest, const httplib::Request& req, ht
                 auto held = heldOf(tables, table, child, safe);
                 child["sqlid"] = held ? held->sqlid : 0;
                 child["number"] = number;
+                // Rows and payments are found again by their document's journal and number.
+                if (textOf(child, "jnl").empty()) child["jnl"] = textOf(doc, "jnl");
                 std::optional<Json> put = tables.put(table, child);
                 if (!put) {
                     child["sqlid"] = 0;
@@ -141,4 +143,4 @@ std::shared_ptr<DocRowPayRoutes> installDocRowPay(RestServer& rest) {
     return routes;
 }
 
-}  // namespace neska::test
+}  // namespace neska::stand_in

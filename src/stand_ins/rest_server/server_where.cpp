@@ -1,11 +1,11 @@
-#include "support/server_where.h"
+#include "stand_ins/rest_server/server_where.h"
 
 #include <cctype>
 #include <charconv>
 #include <optional>
 #include <vector>
 
-namespace neska::test {
+namespace neska::stand_in {
 
 namespace where_syntax {
 
@@ -322,4 +322,4 @@ const nlohmann::ordered_json* columnValue(const nlohmann::ordered_json& record, 
     return nullptr;
 }
 
-}  // namespace neska::test
+}  // namespace neska::stand_in
