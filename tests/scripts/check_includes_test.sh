@@ -2,7 +2,7 @@
 # scripts/check-includes, on a worktree of the checkout's commit: a new file that leans on an
 # include it lacks fails; a header that loses an include line has the files that include it
 # checked again, and the one that leaned on that line fails; a header changed otherwise has only
-# itself checked.
+# itself checked; the marker moves on to a committed tree that passes, but not under CI.
 set -u
 top=$1
 fail() { echo "FAIL: $*"; exit 1; }
@@ -41,6 +41,19 @@ git rev-parse HEAD > scripts/includes-checked
 # Nothing changed since: nothing to check.
 out=$("$check") || fail "an unchanged tree failed: $out"
 grep -q 'ok (nothing to check)' <<<"$out" || fail "an unchanged tree was checked: $out"
+passed=$((passed + 1))
+
+# A commit of the marker that is not in the history is passed over; CI writes no marker; a passing
+# run on a committed tree names HEAD, with the commit it started from.
+probe=$(git rev-parse HEAD)
+printf '%s\n%s\n' 0123456789abcdef0123456789abcdef01234567 "$probe" > scripts/includes-checked
+git commit -q --allow-empty -m later || fail "no commit"
+out=$(CI=true "$check") || fail "CI on an unchanged tree failed: $out"
+grep -q 'ok (nothing to check)' <<<"$out" || fail "CI checked an unchanged tree: $out"
+grep -q '^0123456789abcdef' scripts/includes-checked || fail "CI wrote the marker: $(cat scripts/includes-checked)"
+out=$(env -u CI "$check") || fail "an unchanged tree failed: $out"
+[ "$(cat scripts/includes-checked)" = "$(git rev-parse HEAD)"$'\n'"$probe" ] ||
+    fail "the marker did not move on to HEAD: $(cat scripts/includes-checked)"
 passed=$((passed + 1))
 
 # The header changes its text but keeps its include lines: it alone is checked.

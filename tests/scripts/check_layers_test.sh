@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/check-layers passes on the tree, and fails on a copy with an upward include or a
 # circle of folders planted in it, a stand-in that includes above the base, a folder or a file
-# directly under src/ in no layer, a layer folder gone, or a README whose layer table differs.
+# directly under src/ in no layer, a layer folder gone, or a docs/tree.md whose layer table differs.
 set -u
 top=$1
 check="$top/scripts/check-layers"
@@ -61,12 +61,13 @@ expect "a file directly under src/" "stray.cpp: a file directly under src/"
 fresh && rm -r "$work/src/logic"
 expect "a layer folder that is gone" "logic: listed in logic, but there is no such folder"
 
-# README's layer table beside the copy: as it is it passes, with another folder in a row it fails.
-fresh && cp "$top/README.md" "$work/README.md"
-"$check" "$work/src" >/dev/null || fail "the copy with its README does not pass"
+# The layer table of docs/tree.md beside the copy: as it is it passes, with another folder in a row
+# it fails.
+fresh && mkdir -p "$work/docs" && cp "$top/docs/tree.md" "$work/docs/tree.md"
+"$check" "$work/src" >/dev/null || fail "the copy with its docs/tree.md does not pass"
 pass
-sed -i 's/^\(| store |.*| \)store |$/\1store, dao |/' "$work/README.md"
-grep -q '^| store |.*| store, dao |$' "$work/README.md" || fail "the test could not add dao to README's store row"
-expect "a README layer table with dao in the store row" "README.md: the layer table gives store"
+sed -i 's/^\(| store |.*| \)store |$/\1store, dao |/' "$work/docs/tree.md"
+grep -q '^| store |.*| store, dao |$' "$work/docs/tree.md" || fail "the test could not add dao to the store row"
+expect "a layer table with dao in the store row" "docs/tree.md: the layer table gives store"
 
 echo "check-layers: $count passed, 0 failed"

@@ -50,9 +50,7 @@ struct DocPaymentOps : TableLDAO<DocPaymentOps, DocPayment, DocPaymentSDAO, DocP
     static constexpr const char* kCollection = "docPayments";
 };
 // The administration log's own table, on the engine in use.
-struct AdminLogOps : TableLDAO<AdminLogOps, AdminLog, AdminLogSDAO, AdminLogIDAO> {
-    static constexpr const char* kClassName = "AdminLogLDAO";
-};
+struct AdminLogOps : TableLDAO<AdminLogOps, AdminLog, AdminLogSDAO, AdminLogIDAO> {};
 
 // Whether a write transaction of either engine is open on this thread.
 bool inTransaction() { return SqliteService::inTransaction() || ObjectDb::inWriteTransaction(); }

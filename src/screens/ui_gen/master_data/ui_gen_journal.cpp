@@ -43,7 +43,6 @@ namespace {
 
 constexpr const char* kLayoutTable = "INVOICE_LAYOUT";
 constexpr const char* kCode = "@journalId";
-constexpr const char* kType = "@type";
 constexpr const char* kStatus = "@initialStatus";
 constexpr const char* kLinkedSeparator = "familyLinkedJournals";
 constexpr const char* kLinkedHeading = "subFamilyJournal";

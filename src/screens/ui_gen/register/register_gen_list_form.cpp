@@ -90,9 +90,6 @@ namespace neska {
 
 namespace {
 
-// A screen whose own class is not built yet answers as the base screen under its name.
-std::shared_ptr<GenListForm> plain(const std::string& tableName) { return std::make_shared<GenListForm>(tableName); }
-
 void registerCommon(std::shared_ptr<GenListForm> form) { GenListForm::registerForm(std::move(form), false); }
 void registerFolder(std::shared_ptr<GenListForm> form) { GenListForm::registerForm(std::move(form), true); }
 

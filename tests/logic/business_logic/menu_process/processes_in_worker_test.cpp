@@ -137,7 +137,7 @@ TEST_F(ProcessesInWorkerTest, SendAndCheckSendsThePackagesAttachmentsAndStoresTh
     EXPECT_EQ(p.resultSummary, "1 documents sent to Peppol\n0 documents not sent, their customer is not on Peppol\n");
     EXPECT_EQ(pauses, std::vector<int64_t>(10, 1000));
     ASSERT_EQ(accessPoint.posted().size(), 1U);
-    const std::string& xml = accessPoint.posted()[0].xml;
+    const std::string xml = accessPoint.posted()[0].xml;
     EXPECT_TRUE(has(xml, "<cbc:ID>Terms of sale</cbc:ID>"));
     EXPECT_TRUE(has(xml, "filename=\"terms.csv\">" + StringTools::encodeBase64(terms) + "<"));
     EXPECT_TRUE(has(xml, "<cbc:ID>Logo</cbc:ID>"));
