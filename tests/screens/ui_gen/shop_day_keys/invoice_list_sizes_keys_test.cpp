@@ -11,23 +11,17 @@
 #include <utility>
 #include <vector>
 
-#include "app/main/main_page.h"
 #include "base/tools/date_time.h"
-#include "logic/services/login_service.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
-#include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/shop_day_keys/window_keys.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "support/must.h"
-#include "support/program_start.h"
-#include "support/temp_dir.h"
-#include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
@@ -52,17 +46,9 @@ protected:
     }
 };
 
-class InvoiceListSizesKeysTest : public ::testing::Test {
+class InvoiceListSizesKeysTest : public test::LocalFolderWindowTest {
 protected:
-    static void SetUpTestSuite() { test::ensureWidgetApplication(); }
-    void SetUp() override { test::prepareProgramStart(); }
-    void TearDown() override {
-        window.reset();
-        QTest::qWait(0);
-        LoginService::logout();
-        GenListForm::clearRegisteredAll();
-    }
-    PageStack* pages() const { return window->pageStack(); }
+    InvoiceListSizesKeysTest() : LocalFolderWindowTest("sizes", "SZ") {}
     GenListPage* listPage() const { return qobject_cast<GenListPage*>(pages()->currentWidget()); }
 
     // A customer and an invoice of the folder's invoice journal, with rows and a long description.
@@ -104,9 +90,6 @@ protected:
             ASSERT_EQ(DocRowLDAO::justSaveSync(row), "");
         }
     }
-
-    test::SandboxHome home;
-    std::unique_ptr<MainPage> window;
 };
 
 // The invoice list opened from the side menu at the sizes users have, its first card's preview
@@ -114,11 +97,6 @@ protected:
 // (a fit and its scroll area that drive each other end in a stack overflow) and every size settles
 // in a bounded number of resizes.
 TEST_F(InvoiceListSizesKeysTest, TheInvoiceListAndItsPreviewSettleAtEverySize) {
-    test::chooseLocalOnlyFolder("sizes", "SZ");
-    if (HasFatalFailure()) return;
-    test::showProgramWindow(window);
-    if (HasFatalFailure()) return;
-    test::logInByKeys(*window, "first-Secret-1");
     if (HasFatalFailure()) return;
     storeInvoice();
     if (HasFatalFailure()) return;
