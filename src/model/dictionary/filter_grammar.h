@@ -60,6 +60,11 @@ private:
     std::vector<Entry> entries_;
 };
 
+// Both stores compare a decimal value of a filter within this tolerance: equal when the values
+// differ by less (a computed 0.1 + 0.2 equals a stored 0.3, 19.990001 equals 19.99), greater or
+// less only beyond it.
+inline constexpr double kFilterDecimalTolerance = 0.00001;
+
 // The comparisons of the filter grammar.
 enum class FilterOp { equal, notEqual, greater, greaterOrEqual, less, lessOrEqual, contains, startsWith, endsWith };
 

@@ -5,6 +5,7 @@
 
 #include "base/tools/string_tools.h"
 #include "model/dictionary/dic_table.h"
+#include "model/dictionary/filter_grammar.h"
 #include "store/dao_sqlite/sqlite_schema.h"
 
 namespace neska {
@@ -36,13 +37,9 @@ const char* sqlOperator(FilterOp op) {
     }
 }
 
-// Decimals are equal within this tolerance, as the object database compares them: a computed
-// 0.1 + 0.2 equals a stored 0.3, 19.990001 equals 19.99.
-constexpr double kDecimalTolerance = 0.00001;
-
 // A comparison with a decimal value: equal within the tolerance, greater or less beyond it.
 void decimalCondition(const std::string& field, FilterOp op, double v, SqlStatement& condition) {
-    const double below = v - kDecimalTolerance, above = v + kDecimalTolerance;
+    const double below = v - kFilterDecimalTolerance, above = v + kFilterDecimalTolerance;
     switch (op) {
         case FilterOp::greater:
             condition.sql = field + " >= ?";

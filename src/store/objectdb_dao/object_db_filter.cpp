@@ -20,10 +20,6 @@ namespace neska {
 
 namespace {
 
-// Decimals are equal within this tolerance (greater or less beyond it), as the SQLite store's
-// filters compare them.
-constexpr double kDecimalTolerance = 0.00001;
-
 const FieldInfo* lookUpField(const RecordSchema& schema, const std::string& name) {
     if (const FieldInfo* f = schema.find(name)) return f;
     if (schema.hasBaseFields) return BaseOM::baseSchema().find(name);
@@ -73,7 +69,7 @@ std::string folded(std::string_view text) {
 
 std::optional<std::partial_ordering> compareNumbers(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) return std::nullopt;
-    if (std::fabs(a - b) < kDecimalTolerance) return std::partial_ordering::equivalent;
+    if (std::fabs(a - b) < kFilterDecimalTolerance) return std::partial_ordering::equivalent;
     return a < b ? std::partial_ordering::less : std::partial_ordering::greater;
 }
 
