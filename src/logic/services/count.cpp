@@ -52,14 +52,14 @@ std::string settingKey(const std::string& key) {
     return key == "CRIT_DISC" ? "DISCOUNT_FIELD_COUNT" : "COUNT_" + key;
 }
 
-// The count to keep for the entry: what is stored, or absent. A count that cannot be read stays
-// absent (logged by the store): asked again next time. Nothing stored stays absent on SQLite
-// too; on the object database it keeps the default, as the settings store answers it there, so
-// that the lists of every record read do not ask the store again until the cache is dropped
-// (login, logout, a change of the folder's settings).
+// The count to keep for the entry: what is stored, or the default when nothing is, so that the
+// lists of every record read do not ask the store again until the cache is dropped (login,
+// logout, a change of the folder's settings). A count that cannot be read stays absent (logged
+// by the store): asked again next time.
 std::optional<int64_t> readStored(const std::string& key, int64_t defaultValue) {
-    if (SessionService::isSqlite()) return BaseSDAOCore::getSettingsCount(settingKey(key)).valueOr(std::nullopt);
-    Result<std::optional<int64_t>> stored = LookupCodeIDAO::getSettingsCount(settingKey(key));
+    Result<std::optional<int64_t>> stored = SessionService::isSqlite()
+                                                ? BaseSDAOCore::getSettingsCount(settingKey(key))
+                                                : LookupCodeIDAO::getSettingsCount(settingKey(key));
     if (!stored.ok()) return std::nullopt;
     return stored.value() ? stored.value() : std::optional<int64_t>(defaultValue);
 }

@@ -43,9 +43,9 @@ TEST_F(CountTest, ANewFolderAnswersTheDefaults) {
     };
     for (const auto& [key, expected] : counts) {
         EXPECT_EQ(Count::get(key), expected) << key;
-        // Nothing stored: the store is asked again next time.
+        // Nothing stored: the default is kept, so that every record read does not ask the store again.
         if (std::string(key) != "ANA_LANG") {
-            EXPECT_FALSE(Count::getCountValue(key).value) << key;
+            EXPECT_EQ(Count::getCountValue(key).value, expected) << key;
         }
     }
     EXPECT_TRUE(Count::isInCount("ACC_ANA"));
@@ -93,7 +93,7 @@ TEST_F(CountTest, StoredCountsAreKeptWithinTheirBounds) {
     EXPECT_EQ(SettingsService::saveSettingIsolateSync("COUNT_LINE_ANA", DynValue("abc")), "");
     Count::clearCache();
     EXPECT_EQ(Count::get("LINE_ANA"), 0);
-    EXPECT_FALSE(Count::getCountValue("LINE_ANA").value);
+    EXPECT_EQ(Count::getCountValue("LINE_ANA").value, 0);
 }
 
 TEST_F(CountTest, AnalyticNamesFollowTheItemLanguagesOnlyForAnOnlineShop) {
