@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "store/dao_sqlite/sqlite_schema.h"
+#include "store/dao_sqlite/text_index_batch.h"
 #include "model/dictionary/dic_table.h"
 #include "model/om_api/base_om.h"
 #include "base/services/folder_hooks.h"
@@ -450,20 +451,33 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
                                     ") VALUES (" + StringTools::join(marks, ", ") + ")";
             if (std::string e = tryExecuteSqlSync(sql, values, isLocal); !e.empty()) return e;
             ChangeNotes::inserted(name, isLocal);
-            if (updateObjectId) {
-                auto rows = trySelectSqlSync("SELECT last_insert_rowid()", {}, isLocal);
-                if (!rows.ok() || rows->empty() || !rows->front().at(0).isInt()) {
+            const bool batched = TextIndexBatch::isOpen(name);
+            if (updateObjectId || batched) {
+                // The row just inserted by this connection's statement (the triggers' own inserts
+                // do not count).
+                const int64_t newId = lastInsertRowId(isLocal);
+                if (newId == 0) {
                     std::string text = "SqliteService.save(" + describe(record) + ") - Error inserting in " + name +
-                                       ":\n" + (rows.ok() ? std::string("no new id") : rows.error());
+                                       ":\nno new id";
                     LogService::error(text + "\nat SqliteService::saveObj");
                     return text;
                 }
-                setRecordId(record, rows->front().at(0).asInt());
+                if (batched) TextIndexBatch::noteRow(name, newId);
+                if (updateObjectId) setRecordId(record, newId);
             }
             return "";
         }
 
         if (columns.empty()) return "";
+        // A change of a searched text (or of the id) is indexed again at the batch's end.
+        if (TextIndexBatch::isOpen(name)) {
+            const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(name);
+            const bool searched = index && std::any_of(columns.begin(), columns.end(), [&](const std::string& c) {
+                                      return std::any_of(index->columns.begin(), index->columns.end(),
+                                                         [&](const std::string& t) { return c == SqliteSchema::quote(t); });
+                                  });
+            if (searched) TextIndexBatch::noteRow(name, id);
+        }
         for (auto& c : columns) c += "=?";
         values.emplace_back(id);
         std::string e = tryExecuteSqlSync("UPDATE " + quotedTable + " SET " + StringTools::join(columns, ", ") +
