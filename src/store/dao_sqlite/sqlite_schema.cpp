@@ -304,7 +304,6 @@ std::vector<std::pair<std::string, std::string>> SqliteSchema::textIndexObjects(
     const std::optional<TextIndex> index = textIndex(tableName);
     if (!index) return {};
     return {{"table", index->name},
-            {"table", index->deferredMark()},
             {"trigger", index->name + "_insert"},
             {"trigger", index->name + "_delete"},
             {"trigger", index->name + "_update"}};
@@ -329,14 +328,9 @@ std::vector<std::string> SqliteSchema::textIndexSql(std::string_view tableName) 
     // changed behind its back, can then always be taken out by its id.
     out.push_back("CREATE VIRTUAL TABLE " + fts + " USING fts5(" + list + ", tokenize = 'trigram')");
     out.push_back("INSERT INTO " + fts + " (rowid, " + list + ") SELECT [id], " + list + " FROM " + table);
-    // Made before the triggers that read it, and empty: every writer of another connection
-    // or program sees no row in it.
-    const std::string mark = quote(index->deferredMark());
-    out.push_back("CREATE TABLE " + mark + " ([batch] INTEGER)");
-    const std::string live = "NOT EXISTS (SELECT 1 FROM " + mark + ")";
     // INSERT OR REPLACE does not run the delete trigger: the insert takes out the old entry.
-    out.push_back("CREATE TRIGGER " + quote(index->name + "_insert") + " AFTER INSERT ON " + table + " WHEN " + live +
-                  " BEGIN DELETE FROM " + fts + " WHERE rowid = new.[id]; " + add + " END");
+    out.push_back("CREATE TRIGGER " + quote(index->name + "_insert") + " AFTER INSERT ON " + table + " BEGIN DELETE FROM " +
+                  fts + " WHERE rowid = new.[id]; " + add + " END");
     out.push_back("CREATE TRIGGER " + quote(index->name + "_delete") + " AFTER DELETE ON " + table + " BEGIN DELETE FROM " +
                   fts + " WHERE rowid = old.[id]; END");
     // The store writes every column of a record it saves: only a change of a searched text (or
@@ -344,7 +338,7 @@ std::vector<std::string> SqliteSchema::textIndexSql(std::string_view tableName) 
     std::vector<std::string> changed{"old.[id] IS NOT new.[id]"};
     for (const std::string& c : index->columns) changed.push_back("old." + quote(c) + " IS NOT new." + quote(c));
     out.push_back("CREATE TRIGGER " + quote(index->name + "_update") + " AFTER UPDATE OF [id], " + list + " ON " + table +
-                  " WHEN (" + StringTools::join(changed, " OR ") + ") AND " + live + " BEGIN DELETE FROM " + fts +
+                  " WHEN " + StringTools::join(changed, " OR ") + " BEGIN DELETE FROM " + fts +
                   " WHERE rowid = old.[id]; DELETE FROM " + fts + " WHERE rowid = new.[id]; " + add + " END");
     return out;
 }
@@ -353,16 +347,13 @@ std::optional<SqliteSchema::TextIndexBatchSql> SqliteSchema::textIndexBatchSql(s
     const std::optional<TextIndex> index = textIndex(tableName);
     if (!index) return std::nullopt;
     const std::string fts = quote(index->name);
-    const std::string mark = quote(index->deferredMark());
     const std::string list = quotedList(index->columns);
     const std::string ids = "(SELECT [value] FROM json_each(?))";
-    // In the order of the ids, as a trigger run per row would have added them.
-    return TextIndexBatchSql{
-        "INSERT INTO " + mark + " ([batch]) VALUES (1)",
-        "DELETE FROM " + fts + " WHERE rowid IN " + ids,
-        "INSERT INTO " + fts + " (rowid, " + list + ") SELECT [id], " + list + " FROM " + quote(tableName) +
-            " WHERE [id] IN " + ids + " ORDER BY [id]",
-        "DELETE FROM " + mark};
+    // Added in the order of the ids: the index takes rows fastest in rising order.
+    return TextIndexBatchSql{{index->name + "_insert", index->name + "_update"},
+                             "DELETE FROM " + fts + " WHERE rowid IN " + ids,
+                             "INSERT INTO " + fts + " (rowid, " + list + ") SELECT [id], " + list + " FROM " +
+                                 quote(tableName) + " WHERE [id] IN " + ids + " ORDER BY [id]"};
 }
 
 bool SqliteSchema::textIndexServes(std::string_view text) {

@@ -61,27 +61,21 @@ public:
     // The free-text index of a table, when it has one: an FTS5 trigram table over the columns
     // its list search reads, kept in step by triggers on insert, update and delete. It only
     // narrows a search down to candidate rows; the search's own conditions still decide.
-    // A batch of saves may hold the triggers back inside its transaction and fill the index for
-    // its rows at its end, in one statement (see TextIndexBatch): one insert per row into the
-    // index would write it out row by row.
     struct TextIndex {
         std::string name;                  // "fts_" and the table name in lower case
         std::vector<std::string> columns;  // in the order of the index
-        // The table whose one row, while a batch's transaction holds it, holds back the insert
-        // and update triggers: name and "_deferred". Never committed with a row.
-        std::string deferredMark() const { return name + "_deferred"; }
     };
     static std::optional<TextIndex> textIndex(std::string_view tableName);
-    // The tables and triggers that make it up, as (type, name) pairs of sqlite_master.
+    // The table and triggers that make it up, as (type, name) pairs of sqlite_master.
     static std::vector<std::pair<std::string, std::string>> textIndexObjects(std::string_view tableName);
-    // What a batch runs, inside its transaction: the mark that holds back the triggers, then
-    // the index entries of the given rows taken out and made again from the rows as stored (both
-    // with the ids as one JSON array bound to their one parameter), then the mark removed.
+    // What a batch of saves runs instead of the index's triggers, inside its transaction (see
+    // TextIndexBatch): the names of the insert and update triggers it takes out and puts back as
+    // they were, and the index entries of the given rows taken out, then made again from the
+    // rows as stored (both with the ids as one JSON array bound to their one parameter).
     struct TextIndexBatchSql {
-        std::string defer;
+        std::vector<std::string> triggers;
         std::string remove;
         std::string add;
-        std::string resume;
     };
     static std::optional<TextIndexBatchSql> textIndexBatchSql(std::string_view tableName);
     // What is left of it dropped, then it made again and filled from the rows already stored;

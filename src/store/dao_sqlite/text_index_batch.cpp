@@ -13,15 +13,6 @@ namespace {
 
 thread_local TextIndexBatch* innermost = nullptr;
 
-// Whether the index and its mark are both in place (an index made before the mark existed has
-// triggers that would not read it).
-bool markInPlace(const SqliteSchema::TextIndex& index) {
-    Result<SqlRows> rows = SqliteService::trySelectSqlSync(
-        "SELECT count(*) AS [n] FROM sqlite_master WHERE [type] = 'table' AND [name] IN (?, ?)",
-        {DynValue(index.name), DynValue(index.deferredMark())});
-    return rows.ok() && !rows->empty() && rows->front().integer("n") == 2;
-}
-
 std::string idsJson(std::vector<int64_t>& ids) {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
@@ -36,11 +27,33 @@ std::string idsJson(std::vector<int64_t>& ids) {
 }  // namespace
 
 TextIndexBatch::TextIndexBatch(std::string_view tableName) : table_(tableName) {
-    if (find(tableName)) return;
+    if (find(tableName) || !SqliteService::inTransaction()) return;
     const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(tableName);
-    if (!index || !SqliteService::inTransaction() || !markInPlace(*index)) return;
     std::optional<SqliteSchema::TextIndexBatchSql> sql = SqliteSchema::textIndexBatchSql(tableName);
-    if (!sql || !SqliteService::tryExecuteSqlSync(sql->defer).empty()) return;
+    if (!index || !sql) return;
+    // The index's table, and its triggers as they are stored (an older folder's kept as they are).
+    SqlValues names{DynValue(index->name)};
+    for (const std::string& t : sql->triggers) names.emplace_back(t);
+    Result<SqlRows> rows = SqliteService::trySelectSqlSync(
+        "SELECT [type], [name], [sql] FROM sqlite_master WHERE ([type] = 'table' AND [name] = ?) OR "
+        "([type] = 'trigger' AND [name] IN (?, ?)) ORDER BY [name]",
+        names);
+    if (!rows.ok()) return;
+    bool hasTable = false;
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const SqlRow& r : rows.value()) {
+        if (r.text("type") == "table") hasTable = true;
+        else found.emplace_back(r.text("name"), r.text("sql"));
+    }
+    if (!hasTable || found.empty()) return;
+    for (const auto& [name, create] : found) {
+        if (!SqliteService::tryExecuteSqlSync("DROP TRIGGER " + SqliteSchema::quote(name)).empty()) {
+            if (std::string e = restoreTriggers(); !e.empty())
+                LogService::error("Error putting back the text index triggers of " + table_ + ":\n" + e);
+            return;
+        }
+        triggers_.push_back(create);
+    }
     sql_ = std::move(sql);
     outer_ = innermost;
     innermost = this;
@@ -51,28 +64,36 @@ TextIndexBatch::~TextIndexBatch() {
     if (std::string e = finish(); !e.empty()) LogService::error("Error filling the text index of " + table_ + ":\n" + e);
 }
 
+std::string TextIndexBatch::restoreTriggers() {
+    std::string first;
+    for (const std::string& create : triggers_)
+        if (std::string e = SqliteService::tryExecuteSqlSync(create); !e.empty() && first.empty()) first = e;
+    triggers_.clear();
+    return first;
+}
+
 std::string TextIndexBatch::finish() {
     if (!open_) return "";
-    // Off the chain first: the statements below run with the triggers as they are.
+    // Off the chain first: what follows runs as any other write does.
     TextIndexBatch** link = &innermost;
     while (*link && *link != this) link = &(*link)->outer_;
     if (*link) *link = outer_;
     open_ = false;
+    std::string error;
     try {
-        std::string error;
         if (!ids_.empty()) {
             const SqlValues ids{DynValue(idsJson(ids_))};
             error = SqliteService::tryExecuteSqlSync(sql_->remove, ids);
             if (error.empty()) error = SqliteService::tryExecuteSqlSync(sql_->add, ids);
         }
-        // The mark goes whatever happened: a batch that failed must not hold back the triggers of
-        // the saves that follow in the same transaction.
-        std::string resumed = SqliteService::tryExecuteSqlSync(sql_->resume);
-        ids_.clear();
-        return error.empty() ? resumed : error;
     } catch (const std::exception& e) {
-        return e.what();
+        error = e.what();
     }
+    ids_.clear();
+    // The triggers come back whatever happened: the saves that follow in the same transaction
+    // must be indexed as ever.
+    std::string restored = restoreTriggers();
+    return error.empty() ? restored : error;
 }
 
 TextIndexBatch* TextIndexBatch::find(std::string_view tableName) {

@@ -133,9 +133,8 @@ namespace {
 // index of the minimum stock by item and the triggers that clear the items' ordering flag; 10 the
 // index of the document rows by journal and date; 11 those of the document rows by date and of
 // their deleted rows, and of the administration log by date; 12 that of the document rows by
-// date and local id, in place of the one by date and deleted flag; 13 the text indexes whose
-// triggers a batch of saves holds back while it fills the index itself.
-constexpr int64_t kSchemaVersion = 13;
+// date and local id, in place of the one by date and deleted flag.
+constexpr int64_t kSchemaVersion = 12;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";

@@ -25,6 +25,7 @@ protected:
         std::vector<std::vector<int64_t>> searches;
         std::vector<std::vector<std::string>> indexRows;   // the text index's, by row id
         std::vector<std::vector<std::string>> storedRows;  // the items' own, by id
+        std::vector<std::string> triggers;                 // the items' table's
     };
 
     static Item item(int n, const std::string& name, const std::string& family,
@@ -109,11 +110,10 @@ protected:
         out.indexRows = rows("SELECT rowid AS [id], [itemId], [names], [analyticsIds], [familyCode] FROM [fts_item] "
                              "ORDER BY rowid");
         out.storedRows = rows("SELECT [id], [itemId], [names], [analyticsIds], [familyCode] FROM [Item] ORDER BY [id]");
-        // No batch leaves its mark behind.
-        EXPECT_EQ(must(SqliteService::trySelectSqlSync("SELECT count(*) AS [n] FROM [fts_item_deferred]"))
-                      .front()
-                      .integer("n"),
-                  0);
+        // The triggers, put back by every batch as they were.
+        for (const SqlRow& r : must(SqliteService::trySelectSqlSync(
+                 "SELECT [name], [sql] FROM sqlite_master WHERE [type] = 'trigger' AND [tbl_name] = 'Item' ORDER BY [name]")))
+            out.triggers.push_back(r.text("name") + ": " + r.text("sql"));
         return out;
     }
 };
@@ -134,6 +134,8 @@ TEST_F(ItemTextIndexTest, BatchesAndSingleSavesGiveTheSameSearchesAndTheSameInde
     EXPECT_EQ(batched.indexRows, single.indexRows);
     EXPECT_EQ(batched.indexRows, batched.storedRows);
     EXPECT_EQ(single.indexRows, single.storedRows);
+    EXPECT_EQ(batched.triggers, single.triggers);
+    EXPECT_GE(batched.triggers.size(), 3u);
 }
 
 }  // namespace
