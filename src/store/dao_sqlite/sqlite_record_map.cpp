@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -201,50 +202,49 @@ std::string describe(const BaseConvert& record) {
     return record.schema().className + " id=" + std::to_string(recordId(record));
 }
 
-std::vector<Column> commonColumns(const BaseConvert& record, SqliteSchema::CommonSet set) {
-    std::vector<Column> out;
+// Each common column of the record, handed to take as it is made.
+template <typename Take>
+void commonColumns(const BaseConvert& record, SqliteSchema::CommonSet set, Take&& take) {
     // The columns follow the table's schema: a local table has none.
-    if (set == SqliteSchema::CommonSet::none) return out;
+    if (set == SqliteSchema::CommonSet::none) return;
     if (set == SqliteSchema::CommonSet::admin) {
         auto text = [&](const char* n) {
-            if (auto v = property(record, n)) out.push_back(textColumn(n, valueOr<std::string>(*v, "")));
+            if (auto v = property(record, n)) take(textColumn(n, valueOr<std::string>(*v, "")));
         };
         auto date = [&](const char* n) {
             if (auto v = property(record, n)) {
                 const DateTime* d = std::get_if<DateTime>(&*v);
-                out.push_back(intColumn(n, d ? d->millisecondsSinceEpoch() : 0));
+                take(intColumn(n, d ? d->millisecondsSinceEpoch() : 0));
             }
         };
-        if (auto v = property(record, "externalIntId")) out.push_back(intColumn("externalIntId", valueOr<int64_t>(*v, 0)));
+        if (auto v = property(record, "externalIntId")) take(intColumn("externalIntId", valueOr<int64_t>(*v, 0)));
         if (auto v = property(record, "isToSynchronize"))
-            out.push_back(boolColumn("isToSynchronize", valueOr<bool>(*v, false)));
+            take(boolColumn("isToSynchronize", valueOr<bool>(*v, false)));
         text("synchronizeError");
         date("created");
         date("modified");
         text("createdBy");
         text("modifiedBy");
-        return out;
+        return;
     }
     const auto* om = dynamic_cast<const BaseOM*>(&record);
-    if (!om) return out;
-    out.reserve(11);
-    out.push_back(intColumn("externalIntId", om->externalIntId));
-    out.push_back(boolColumn("deleted", om->deleted));
-    out.push_back(textColumn("options", om->options));
-    out.push_back(textColumn("customs", om->customs));
-    out.push_back(boolColumn("isToSynchronize", om->isToSynchronize));
-    out.push_back(textColumn("synchronizeError", om->synchronizeError));
+    if (!om) return;
+    take(intColumn("externalIntId", om->externalIntId));
+    take(boolColumn("deleted", om->deleted));
+    take(textColumn("options", om->options));
+    take(textColumn("customs", om->customs));
+    take(boolColumn("isToSynchronize", om->isToSynchronize));
+    take(textColumn("synchronizeError", om->synchronizeError));
     // A present date is written even at the epoch itself.
     Column created = intColumn("sysCreationDateTime", millis(om->sysCreationDateTime));
     created.empty = !om->sysCreationDateTime;
-    out.push_back(created);
+    take(std::move(created));
     Column modified = intColumn("sysModificationDateTime", millis(om->sysModificationDateTime));
     modified.empty = !om->sysModificationDateTime;
-    out.push_back(modified);
-    out.push_back(textColumn("sysCreationUserId", om->sysCreationUserId));
-    out.push_back(textColumn("sysModificationUserId", om->sysModificationUserId));
-    out.push_back(textColumn("sysUId", om->sysUId));
-    return out;
+    take(std::move(modified));
+    take(textColumn("sysCreationUserId", om->sysCreationUserId));
+    take(textColumn("sysModificationUserId", om->sysModificationUserId));
+    take(textColumn("sysUId", om->sysUId));
 }
 
 // --- Reading ---
@@ -469,7 +469,7 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
             if (f.isComputed() || SqliteSchema::isWrittenByItsSetterOnly(name, f.name)) continue;
             consider(f.isList() ? listColumn(f, record) : scalarColumn(f, record, optionalTexts));
         }
-        for (Column& c : commonColumns(record, SqliteSchema::commonSet(table))) consider(std::move(c));
+        commonColumns(record, SqliteSchema::commonSet(table), consider);
 
         if (insert) {
             if (count == 0) {

@@ -348,12 +348,16 @@ std::optional<SqliteSchema::TextIndexBatchSql> SqliteSchema::textIndexBatchSql(s
     if (!index) return std::nullopt;
     const std::string fts = quote(index->name);
     const std::string list = quotedList(index->columns);
-    const std::string ids = "(SELECT [value] FROM json_each(?))";
+    const std::string ids = "IN (SELECT [value] FROM json_each(?))";
+    const std::string range = "BETWEEN ? AND ?";
     // Added in the order of the ids: the index takes rows fastest in rising order.
+    const std::string add = "INSERT INTO " + fts + " (rowid, " + list + ") SELECT [id], " + list + " FROM " +
+                            quote(tableName) + " WHERE [id] ";
     return TextIndexBatchSql{{index->name + "_insert", index->name + "_update"},
-                             "DELETE FROM " + fts + " WHERE rowid IN " + ids,
-                             "INSERT INTO " + fts + " (rowid, " + list + ") SELECT [id], " + list + " FROM " +
-                                 quote(tableName) + " WHERE [id] IN " + ids + " ORDER BY [id]"};
+                             "DELETE FROM " + fts + " WHERE rowid " + ids,
+                             add + ids + " ORDER BY [id]",
+                             "DELETE FROM " + fts + " WHERE rowid " + range,
+                             add + range + " ORDER BY [id]"};
 }
 
 bool SqliteSchema::textIndexServes(std::string_view text) {

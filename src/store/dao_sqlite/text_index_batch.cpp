@@ -13,9 +13,7 @@ namespace {
 
 thread_local TextIndexBatch* innermost = nullptr;
 
-std::string idsJson(std::vector<int64_t>& ids) {
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+std::string idsJson(const std::vector<int64_t>& ids) {
     std::string out = "[";
     for (size_t i = 0; i < ids.size(); ++i) {
         if (i) out += ',';
@@ -82,9 +80,13 @@ std::string TextIndexBatch::finish() {
     std::string error;
     try {
         if (!ids_.empty()) {
-            const SqlValues ids{DynValue(idsJson(ids_))};
-            error = SqliteService::tryExecuteSqlSync(sql_->remove, ids);
-            if (error.empty()) error = SqliteService::tryExecuteSqlSync(sql_->add, ids);
+            std::sort(ids_.begin(), ids_.end());
+            ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+            const bool range = ids_.back() - ids_.front() + 1 == static_cast<int64_t>(ids_.size());
+            const SqlValues ids =
+                range ? SqlValues{DynValue(ids_.front()), DynValue(ids_.back())} : SqlValues{DynValue(idsJson(ids_))};
+            error = SqliteService::tryExecuteSqlSync(range ? sql_->removeRange : sql_->remove, ids);
+            if (error.empty()) error = SqliteService::tryExecuteSqlSync(range ? sql_->addRange : sql_->add, ids);
         }
     } catch (const std::exception& e) {
         error = e.what();
