@@ -157,6 +157,11 @@ void openCloudFolder() {
 
 fs::path folderDbPath() { return FileTools::getDbDir(kFolder) / (std::string(kFolder) + ".db"); }
 
+double since(std::chrono::steady_clock::time_point start);
+
+// The time the import spent storing its pages (the store's part of a full import), since reset.
+double storeSeconds = 0;
+
 // --- The table's descriptor, as its server access class would make it ---
 
 template <typename R, typename L>
@@ -172,7 +177,12 @@ const ServerTableDescriptor<R>& descriptorOf() {
         ops.getLastExternalIntId = [] { return L::getLastExternalIntId(); };
         ops.getLocalObject = [](const R& imported) { return L::getLocalObject(imported); };
         ops.justSaveSync = [](R& record) { return L::justSaveSync(record); };
-        ops.justSaveAllSync = [](std::vector<R>& records) { return L::justSaveAllSync(records); };
+        ops.justSaveAllSync = [](std::vector<R>& records) {
+            const auto start = std::chrono::steady_clock::now();
+            std::string e = L::justSaveAllSync(records);
+            storeSeconds += since(start);
+            return e;
+        };
         ops.getToSynchronize = [] { return Store<R>().getListIsToSynchronizeSync(); };
         ops.isOpenForEdit = [](const R& record) { return OpenRecords::isOpen(record.schema().className, record.id); };
         ops.inTransaction = [](const std::function<std::string()>& work) { return UnitOfWork::run(work); };
@@ -253,6 +263,7 @@ void fullImport(benchmark::State& state, const ServerTableDescriptor<R>& d, int6
         server().resetCounters();
         const double before = currentMb();
         resetPeak();
+        storeSeconds = 0;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         try {
@@ -268,8 +279,10 @@ void fullImport(benchmark::State& state, const ServerTableDescriptor<R>& d, int6
         const double seconds = since(start);
         state.PauseTiming();
         keep(name, seconds);
+        keep("store " + R::recordSchema().serverTable, storeSeconds);
         state.counters["peakMB"] = peakMb() - before;
         state.counters["serverPageS"] = server().pageSeconds();
+        state.counters["storeS"] = storeSeconds;
         state.counters["requests"] = static_cast<double>(server().requests());
         bench::check(SynchronizationLDAO::endSync(run, 2), "ending the run");
         const int64_t stored = Store<R>().countAllSync().valueOr(-1);
@@ -505,6 +518,7 @@ int main(int argc, char** argv) {
             std::printf("%s: parse %.2f s + insert %.2f s = %.2f s; full import %.2f s", code, parse, insert,
                         parse + insert, import);
             if (import > 0 && parse + insert > 0) std::printf(" (%.2f x the baselines)", import / (parse + insert));
+            if (const double store = at("store"); store > 0) std::printf(", of which storing the pages %.2f s", store);
             std::printf("\n");
         }
         if (auto it = best.find("changed docdet"); it != best.end())

@@ -39,6 +39,7 @@ constexpr const char* kDocFolder = "benchdocs";
 // Best time of one iteration of each way of storing the items, for the ratio printed at the end.
 double bestStoreSeconds = 0.0;
 double bestRawSeconds = 0.0;
+double bestRawOnceSeconds = 0.0;
 
 std::string key(const char* prefix, int i) { return bench::code(prefix, i, 7); }
 
@@ -96,19 +97,30 @@ void BM_StoreItems(benchmark::State& state) {
     state.counters["rows/s"] = benchmark::Counter(kItems, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The baseline: the same rows and columns through one prepared insert, bound by hand.
+// The baseline: the same rows and columns through one prepared insert, bound by hand. With
+// range 1 the text index is filled as a batch of the store fills it: its insert and update
+// triggers taken out inside the transaction, one statement for all the rows, the triggers back.
 void BM_RawInsertItems(benchmark::State& state) {
     openFolder(kItemFolder);
     SqliteService::close();  // the raw connection alone writes
     const fs::path path = FileTools::getDbDir(kItemFolder) / (std::string(kItemFolder) + ".db");
     SQLite::Database db(path.string(), SQLite::OPEN_READWRITE);
     db.exec("PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL;");
+    const bool indexOnce = state.range(0) == 1;
     for (auto _ : state) {
         state.PauseTiming();
         db.exec("DELETE FROM Item");
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         SQLite::Transaction tx(db);
+        std::vector<std::string> triggers;
+        if (indexOnce) {
+            SQLite::Statement read(db,
+                                   "SELECT [sql] FROM sqlite_master WHERE [type] = 'trigger' AND [name] IN "
+                                   "('fts_item_insert', 'fts_item_update')");
+            while (read.executeStep()) triggers.push_back(read.getColumn(0).getString());
+            db.exec("DROP TRIGGER [fts_item_insert]; DROP TRIGGER [fts_item_update];");
+        }
         SQLite::Statement insert(
             db,
             "INSERT INTO Item ([itemId], [names], [familyCode], [unit], [salePrice], [salePrices], "
@@ -131,9 +143,15 @@ void BM_RawInsertItems(benchmark::State& state) {
             insert.exec();
             insert.reset();
         }
+        if (indexOnce) {
+            db.exec("INSERT INTO [fts_item] (rowid, [itemId], [names], [analyticsIds], [familyCode]) SELECT [id], "
+                    "[itemId], [names], [analyticsIds], [familyCode] FROM [Item] ORDER BY [id]");
+            for (const std::string& create : triggers) db.exec(create);
+        }
         tx.commit();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (bestRawSeconds == 0.0 || seconds < bestRawSeconds) bestRawSeconds = seconds;
+        double& best = indexOnce ? bestRawOnceSeconds : bestRawSeconds;
+        if (best == 0.0 || seconds < best) best = seconds;
     }
     state.counters["rows/s"] = benchmark::Counter(kItems, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -214,7 +232,7 @@ void BM_DocBySysUId(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StoreItems)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
-BENCHMARK(BM_RawInsertItems)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
+BENCHMARK(BM_RawInsertItems)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<3>);
 BENCHMARK(BM_ListSearchItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocByKey)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DocBySysUId)->Unit(benchmark::kMicrosecond);
@@ -226,5 +244,9 @@ int main(int argc, char** argv) {
         if (bestStoreSeconds > 0.0 && bestRawSeconds > 0.0)
             std::printf("\nStoring %d items: store %.3f s, raw prepared insert %.3f s, ratio %.2f\n", kItems,
                         bestStoreSeconds, bestRawSeconds, bestStoreSeconds / bestRawSeconds);
+        if (bestStoreSeconds > 0.0 && bestRawOnceSeconds > 0.0)
+            std::printf("Storing %d items: store %.3f s, raw prepared insert with the text index filled once %.3f s, "
+                        "ratio %.2f\n",
+                        kItems, bestStoreSeconds, bestRawOnceSeconds, bestStoreSeconds / bestRawOnceSeconds);
     });
 }

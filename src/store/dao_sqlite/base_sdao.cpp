@@ -18,6 +18,7 @@
 #include "model/dictionary/dic_table.h"
 #include "model/dictionary/filter_grammar.h"
 #include "store/dao_sqlite/sqlite_schema.h"
+#include "store/dao_sqlite/text_index_batch.h"
 #include "store/services/change_feed.h"
 #include "store/services/store_faults.h"
 
@@ -187,14 +188,18 @@ std::string BaseSDAOCore::saveRecords(size_t count, const std::function<BaseConv
             // A big batch (an import's page) is announced as its whole table.
             std::optional<ChangeNotes::AsWholeTable> whole;
             if (count >= kWholeTableBatch) whole.emplace(tableName(), isLocal_);
+            // The text index filled once for the batch's rows, in this transaction.
+            TextIndexBatch index(tableName());
             for (size_t i = 0; i < count; ++i) {
                 std::string e = SqliteService::saveObj(at(i), *dicTable_, false);
                 if (!e.empty()) {
                     LogService::error("Error saving object in " + tableName() + "\n" + e);
+                    // The rows before it keep their entries, whatever the transaction decides.
+                    if (std::string f = index.finish(); !f.empty()) LogService::error(f);
                     return e;
                 }
             }
-            return "";
+            return index.finish();
         },
         isLocal_);
 }

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "store/dao_sqlite/sqlite_schema.h"
+#include "store/dao_sqlite/text_index_batch.h"
 #include "model/dictionary/dic_table.h"
 #include "model/om_api/base_om.h"
 #include "base/services/folder_hooks.h"
@@ -31,7 +35,7 @@ constexpr const char* kBarEscape = "&#124;";
 // One column as written: its bound value and whether it is the column's default.
 enum class ColumnKind { text, number, boolean };
 struct Column {
-    std::string name;
+    std::string_view name;  // the dictionary's name of the column, or a common column's own
     DynValue value;
     bool empty = false;
     ColumnKind kind = ColumnKind::number;
@@ -44,15 +48,13 @@ std::optional<DateTime> fromMillis(int64_t ms) {
     return DateTime::fromEpochMicros(ms * 1000);
 }
 
-Column textColumn(std::string name, std::string value) {
+Column textColumn(std::string_view name, std::string value) {
     bool empty = value.empty();
-    return {std::move(name), DynValue(std::move(value)), empty, ColumnKind::text};
+    return {name, DynValue(std::move(value)), empty, ColumnKind::text};
 }
-Column intColumn(std::string name, int64_t value) {
-    return {std::move(name), DynValue(value), value == 0, ColumnKind::number};
-}
-Column boolColumn(std::string name, bool value) {
-    return {std::move(name), DynValue(int64_t{value ? 1 : 0}), !value, ColumnKind::boolean};
+Column intColumn(std::string_view name, int64_t value) { return {name, DynValue(value), value == 0, ColumnKind::number}; }
+Column boolColumn(std::string_view name, bool value) {
+    return {name, DynValue(int64_t{value ? 1 : 0}), !value, ColumnKind::boolean};
 }
 
 template <typename T>
@@ -70,14 +72,33 @@ bool isOptionalText(const BaseConvert& record, std::string_view name) {
     return info != nullptr && info->kind == FieldKind::OptText;
 }
 
-Column scalarColumn(const DicField& f, const BaseConvert& record) {
+// The names of the record class's memos that may hold no value, gathered once per record saved
+// rather than looked up for each of its empty texts.
+std::vector<std::string_view> optionalTextNames(const BaseConvert& record) {
+    std::vector<std::string_view> out;
+    for (const FieldInfo& f : record.schema().fields)
+        if (f.kind == FieldKind::OptText) out.emplace_back(f.property);
+    return out;
+}
+
+// The column's name quoted, appended to the statement text (refused as SqliteSchema::quote
+// refuses a name that is no identifier).
+void appendQuoted(std::string& sql, std::string_view name) {
+    if (!SqliteSchema::isIdentifier(name)) throw std::invalid_argument("Invalid SQL name '" + std::string(name) + "'");
+    sql += '[';
+    sql += name;
+    sql += ']';
+}
+
+Column scalarColumn(const DicField& f, const BaseConvert& record, const std::vector<std::string_view>& optionalTexts) {
     const FieldValue v = f.get(record, std::nullopt);
     const std::string& t = f.type;
     if (t == "C" || t == "M") {
         // Written as NULL on an insert too: the column's default is the empty text.
         if (std::holds_alternative<std::monostate>(v)) return {f.name, DynValue(), false, ColumnKind::text};
         Column c = textColumn(f.name, valueOr<std::string>(v, ""));
-        if (c.empty && isOptionalText(record, f.name)) c.empty = false;
+        if (c.empty && std::find(optionalTexts.begin(), optionalTexts.end(), f.name) != optionalTexts.end())
+            c.empty = false;
         return c;
     }
     if (t == "I") return intColumn(f.name, valueOr<int64_t>(v, 0));
@@ -181,49 +202,49 @@ std::string describe(const BaseConvert& record) {
     return record.schema().className + " id=" + std::to_string(recordId(record));
 }
 
-std::vector<Column> commonColumns(const BaseConvert& record, SqliteSchema::CommonSet set) {
-    std::vector<Column> out;
+// Each common column of the record, handed to take as it is made.
+template <typename Take>
+void commonColumns(const BaseConvert& record, SqliteSchema::CommonSet set, Take&& take) {
     // The columns follow the table's schema: a local table has none.
-    if (set == SqliteSchema::CommonSet::none) return out;
+    if (set == SqliteSchema::CommonSet::none) return;
     if (set == SqliteSchema::CommonSet::admin) {
         auto text = [&](const char* n) {
-            if (auto v = property(record, n)) out.push_back(textColumn(n, valueOr<std::string>(*v, "")));
+            if (auto v = property(record, n)) take(textColumn(n, valueOr<std::string>(*v, "")));
         };
         auto date = [&](const char* n) {
             if (auto v = property(record, n)) {
                 const DateTime* d = std::get_if<DateTime>(&*v);
-                out.push_back(intColumn(n, d ? d->millisecondsSinceEpoch() : 0));
+                take(intColumn(n, d ? d->millisecondsSinceEpoch() : 0));
             }
         };
-        if (auto v = property(record, "externalIntId")) out.push_back(intColumn("externalIntId", valueOr<int64_t>(*v, 0)));
+        if (auto v = property(record, "externalIntId")) take(intColumn("externalIntId", valueOr<int64_t>(*v, 0)));
         if (auto v = property(record, "isToSynchronize"))
-            out.push_back(boolColumn("isToSynchronize", valueOr<bool>(*v, false)));
+            take(boolColumn("isToSynchronize", valueOr<bool>(*v, false)));
         text("synchronizeError");
         date("created");
         date("modified");
         text("createdBy");
         text("modifiedBy");
-        return out;
+        return;
     }
     const auto* om = dynamic_cast<const BaseOM*>(&record);
-    if (!om) return out;
-    out.push_back(intColumn("externalIntId", om->externalIntId));
-    out.push_back(boolColumn("deleted", om->deleted));
-    out.push_back(textColumn("options", om->options));
-    out.push_back(textColumn("customs", om->customs));
-    out.push_back(boolColumn("isToSynchronize", om->isToSynchronize));
-    out.push_back(textColumn("synchronizeError", om->synchronizeError));
+    if (!om) return;
+    take(intColumn("externalIntId", om->externalIntId));
+    take(boolColumn("deleted", om->deleted));
+    take(textColumn("options", om->options));
+    take(textColumn("customs", om->customs));
+    take(boolColumn("isToSynchronize", om->isToSynchronize));
+    take(textColumn("synchronizeError", om->synchronizeError));
     // A present date is written even at the epoch itself.
     Column created = intColumn("sysCreationDateTime", millis(om->sysCreationDateTime));
     created.empty = !om->sysCreationDateTime;
-    out.push_back(created);
+    take(std::move(created));
     Column modified = intColumn("sysModificationDateTime", millis(om->sysModificationDateTime));
     modified.empty = !om->sysModificationDateTime;
-    out.push_back(modified);
-    out.push_back(textColumn("sysCreationUserId", om->sysCreationUserId));
-    out.push_back(textColumn("sysModificationUserId", om->sysModificationUserId));
-    out.push_back(textColumn("sysUId", om->sysUId));
-    return out;
+    take(std::move(modified));
+    take(textColumn("sysCreationUserId", om->sysCreationUserId));
+    take(textColumn("sysModificationUserId", om->sysModificationUserId));
+    take(textColumn("sysUId", om->sysUId));
 }
 
 // --- Reading ---
@@ -426,49 +447,76 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
         }
         const bool insert = !stored;
 
-        std::vector<std::string> columns;
+        // The statement's columns, written as they come: "[a], [b]" for an insert, "[a]=?, [b]=?"
+        // for an update, with their values in the same order.
+        std::string columns;
+        size_t count = 0;
+        std::vector<std::string_view> changed;
         SqlValues values;
-        auto consider = [&](const Column& c) {
+        values.reserve(64);
+        const std::vector<std::string_view> optionalTexts = optionalTextNames(record);
+        auto consider = [&](Column&& c) {
             if (insert ? c.empty : sameAsStored(c, stored->find(c.name))) return;
-            columns.push_back(SqliteSchema::quote(c.name));
-            values.push_back(c.value);
+            if (count++) columns += ", ";
+            appendQuoted(columns, c.name);
+            if (!insert) {
+                columns += "=?";
+                changed.push_back(c.name);
+            }
+            values.push_back(std::move(c.value));
         };
         for (const DicField& f : table.fields()) {
             if (f.isComputed() || SqliteSchema::isWrittenByItsSetterOnly(name, f.name)) continue;
-            consider(f.isList() ? listColumn(f, record) : scalarColumn(f, record));
+            consider(f.isList() ? listColumn(f, record) : scalarColumn(f, record, optionalTexts));
         }
-        for (const Column& c : commonColumns(record, SqliteSchema::commonSet(table))) consider(c);
+        commonColumns(record, SqliteSchema::commonSet(table), consider);
 
         if (insert) {
-            if (columns.empty()) {
+            if (count == 0) {
                 LogService::error("SqliteService.save(" + describe(record) + ") - No fields to insert in " + name +
                                   "\nat SqliteService::saveObj");
                 return TS::lArgs("3097^Cannot add an empty '{0}'", {name});
             }
-            std::vector<std::string> marks(columns.size(), "?");
-            const std::string sql = "INSERT INTO " + quotedTable + " (" + StringTools::join(columns, ", ") +
-                                    ") VALUES (" + StringTools::join(marks, ", ") + ")";
+            std::string sql;
+            sql.reserve(quotedTable.size() + columns.size() + 3 * count + 32);
+            sql += "INSERT INTO ";
+            sql += quotedTable;
+            sql += " (";
+            sql += columns;
+            sql += ") VALUES (";
+            for (size_t i = 0; i < count; ++i) sql += i ? ", ?" : "?";
+            sql += ')';
             if (std::string e = tryExecuteSqlSync(sql, values, isLocal); !e.empty()) return e;
             ChangeNotes::inserted(name, isLocal);
-            if (updateObjectId) {
-                auto rows = trySelectSqlSync("SELECT last_insert_rowid()", {}, isLocal);
-                if (!rows.ok() || rows->empty() || !rows->front().at(0).isInt()) {
+            const bool batched = TextIndexBatch::isOpen(name);
+            if (updateObjectId || batched) {
+                // The row just inserted by this connection's statement (the triggers' own inserts
+                // do not count).
+                const int64_t newId = lastInsertRowId(isLocal);
+                if (newId == 0) {
                     std::string text = "SqliteService.save(" + describe(record) + ") - Error inserting in " + name +
-                                       ":\n" + (rows.ok() ? std::string("no new id") : rows.error());
+                                       ":\nno new id";
                     LogService::error(text + "\nat SqliteService::saveObj");
                     return text;
                 }
-                setRecordId(record, rows->front().at(0).asInt());
+                if (batched) TextIndexBatch::noteRow(name, newId);
+                if (updateObjectId) setRecordId(record, newId);
             }
             return "";
         }
 
-        if (columns.empty()) return "";
-        for (auto& c : columns) c += "=?";
+        if (count == 0) return "";
+        // A change of a searched text is indexed again at the batch's end.
+        if (TextIndexBatch::isOpen(name)) {
+            const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(name);
+            const bool searched = index && std::any_of(changed.begin(), changed.end(), [&](std::string_view c) {
+                                      return std::find(index->columns.begin(), index->columns.end(), c) !=
+                                             index->columns.end();
+                                  });
+            if (searched) TextIndexBatch::noteRow(name, id);
+        }
         values.emplace_back(id);
-        std::string e = tryExecuteSqlSync("UPDATE " + quotedTable + " SET " + StringTools::join(columns, ", ") +
-                                              " WHERE [id]=?;",
-                                          values, isLocal);
+        std::string e = tryExecuteSqlSync("UPDATE " + quotedTable + " SET " + columns + " WHERE [id]=?;", values, isLocal);
         if (e.empty()) ChangeNotes::row(name, id, isLocal);
         return e;
     } catch (const std::exception& e) {

@@ -343,6 +343,23 @@ std::vector<std::string> SqliteSchema::textIndexSql(std::string_view tableName) 
     return out;
 }
 
+std::optional<SqliteSchema::TextIndexBatchSql> SqliteSchema::textIndexBatchSql(std::string_view tableName) {
+    const std::optional<TextIndex> index = textIndex(tableName);
+    if (!index) return std::nullopt;
+    const std::string fts = quote(index->name);
+    const std::string list = quotedList(index->columns);
+    const std::string ids = "IN (SELECT [value] FROM json_each(?))";
+    const std::string range = "BETWEEN ? AND ?";
+    // Added in the order of the ids: the index takes rows fastest in rising order.
+    const std::string add = "INSERT INTO " + fts + " (rowid, " + list + ") SELECT [id], " + list + " FROM " +
+                            quote(tableName) + " WHERE [id] ";
+    return TextIndexBatchSql{{index->name + "_insert", index->name + "_update"},
+                             "DELETE FROM " + fts + " WHERE rowid " + ids,
+                             add + ids + " ORDER BY [id]",
+                             "DELETE FROM " + fts + " WHERE rowid " + range,
+                             add + range + " ORDER BY [id]"};
+}
+
 bool SqliteSchema::textIndexServes(std::string_view text) {
     // Characters, not bytes: every byte but the continuation bytes of UTF-8 starts one.
     size_t characters = 0;

@@ -68,6 +68,19 @@ public:
     static std::optional<TextIndex> textIndex(std::string_view tableName);
     // The table and triggers that make it up, as (type, name) pairs of sqlite_master.
     static std::vector<std::pair<std::string, std::string>> textIndexObjects(std::string_view tableName);
+    // What a batch of saves runs instead of the index's triggers, inside its transaction (see
+    // TextIndexBatch): the names of the insert and update triggers it takes out and puts back as
+    // they were, and the index entries of the given rows taken out, then made again from the
+    // rows as stored; the rows named by one JSON array of ids bound to one parameter, or, for
+    // rows whose ids follow each other (a batch of new rows), by the first and last id.
+    struct TextIndexBatchSql {
+        std::vector<std::string> triggers;
+        std::string remove;
+        std::string add;
+        std::string removeRange;
+        std::string addRange;
+    };
+    static std::optional<TextIndexBatchSql> textIndexBatchSql(std::string_view tableName);
     // What is left of it dropped, then it made again and filled from the rows already stored;
     // empty for a table without one.
     static std::vector<std::string> textIndexSql(std::string_view tableName);

@@ -881,6 +881,8 @@ std::string SqliteService::tryScanSqlSync(const std::string& sql, const SqlValue
         true);
 }
 
+int64_t SqliteService::lastInsertRowId(bool isLocal) { return sqlite3_last_insert_rowid(get(isLocal).db.getHandle()); }
+
 std::string SqliteService::tryExecuteSql(const std::string& sql) { return tryExecuteSqlSync(sql, {}, false); }
 
 std::string SqliteService::tryExecuteSqlOpenedDb(const std::string& sql, SqliteConnection& db,

@@ -225,6 +225,8 @@ public:
     // unchanged record runs nothing). With updateObjectId a new row's id goes into the record.
     // "" on success, else the message (already logged).
     [[nodiscard]] static std::string saveObj(BaseConvert& record, const DicTable& table, bool updateObjectId);
+    // The rowid of the last row inserted by a statement of this thread's connection (0 when none).
+    static int64_t lastInsertRowId(bool isLocal = false);
     // Fills the record from one row (fields the row lacks keep their values). "" when every
     // column was read, else the error naming the table, column and row (logged); the record is
     // then partly filled and must be thrown away, never saved.

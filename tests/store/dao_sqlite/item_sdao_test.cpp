@@ -10,6 +10,7 @@
 
 #include "base/services/log_service.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/store_faults.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -170,6 +171,53 @@ TEST_F(ItemSDAOTest, AFolderWithoutTheTextIndexGetsItAtOpen) {
     EXPECT_EQ(indexed("Stored"), (std::vector<int64_t>{kept.id, added.id}));
     EXPECT_EQ(ids(must(ItemSDAO().getListSync({.search = "stored", .count = 10}))),
               (std::vector<int64_t>{added.id, kept.id}));
+}
+
+// A batch whose save fails on a row fills the index for the rows it wrote before it, and puts the
+// index's triggers back as they were, whether its own transaction rolls back or an outer one
+// commits those rows.
+TEST_F(ItemSDAOTest, AFailedBatchLeavesTheIndexInStepWithTheRowsAndTheTriggersWorking) {
+    auto rows = [](const std::string& sql) {
+        std::vector<std::string> out;
+        for (const SqlRow& r : must(SqliteService::trySelectSqlSync(sql)))
+            out.push_back(std::to_string(r.integer("id")) + " " + r.text("itemId") + " " + r.text("names"));
+        return out;
+    };
+    auto triggers = [] {
+        std::vector<std::string> out;
+        for (const SqlRow& r : must(SqliteService::trySelectSqlSync(
+                 "SELECT [name], [sql] FROM sqlite_master WHERE [type] = 'trigger' AND [tbl_name] = 'Item' ORDER BY [name]")))
+            out.push_back(r.text("name") + ": " + r.text("sql"));
+        return out;
+    };
+    const std::vector<std::string> before = triggers();
+    ASSERT_FALSE(before.empty());
+    for (const bool outerCommits : {false, true}) {
+        SCOPED_TRACE(outerCommits ? "inside a transaction that commits" : "in its own transaction");
+        ItemSDAO().deleteAllSync();
+        std::vector<Item> page;
+        for (const char* code : {"GOOD-1", "GOOD-2", "GOOD-3", "BAD", "GOOD-4"}) page.push_back(item(code, {"Batch item"}));
+        StoreFaults::failPuts("Item", "refused", StoreFaults::Put::insert,
+                              [](const BaseConvert& r) { return static_cast<const Item&>(r).itemId == "BAD"; });
+        if (outerCommits) {
+            ASSERT_EQ(SqliteService::runInFolderTransaction([&]() -> std::string {
+                          EXPECT_NE(ItemSDAO().justSaveAllSync(page), "");
+                          return "";
+                      }),
+                      "");
+        } else {
+            EXPECT_NE(ItemSDAO().justSaveAllSync(page), "");
+        }
+        StoreFaults::clear();
+        EXPECT_EQ(must(ItemSDAO().countAllSync()), outerCommits ? 3 : 0);
+        EXPECT_EQ(rows("SELECT rowid AS [id], [itemId], [names] FROM [fts_item] ORDER BY rowid"),
+                  rows("SELECT [id], [itemId], [names] FROM [Item] ORDER BY [id]"));
+        EXPECT_EQ(triggers(), before);
+        // The next save, one record outside any batch, is indexed by its trigger.
+        Item after = item("AFTER-1", {"Saved afterwards"});
+        ASSERT_EQ(ItemSDAO().justSaveSync(after), "");
+        EXPECT_EQ(indexed("afterwards"), std::vector<int64_t>{after.id});
+    }
 }
 
 }  // namespace
