@@ -2,7 +2,8 @@
 // of the layout with the document alone, and the filling and the PDF rendering together. Run by
 // hand:
 //   build-<name>/bench/doc_output_bench
-// It works in a temporary folder of its own and removes it at the end.
+// It works in a temporary folder of its own and removes it at the end (NESKA_BENCH_PDF_OUT names a
+// folder that keeps the filled layouts and the PDFs drawn).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "base/services/file_tools.h"
 #include "logic/layout/invoice_templates/invoice_templates.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
@@ -85,6 +87,10 @@ void BM_FillDefaultLayout(benchmark::State& state) {
             return;
         }
         benchmark::DoNotOptimize(filled.value().size());
+        if (const char* folder = std::getenv("NESKA_BENCH_PDF_OUT"))
+            bench::check(FileTools::stringToFile(filled.value(), std::string(folder) + "/doc-" +
+                                                                     std::to_string(state.range(0)) + ".json"),
+                         "the filled layout");
     }
     state.counters["rows"] = static_cast<double>(state.range(0));
 }
@@ -106,6 +112,10 @@ void BM_FillAndRenderDefaultLayout(benchmark::State& state) {
     }
     std::error_code ec;
     state.counters["kB"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1024.0;
+    // NESKA_BENCH_PDF_OUT names a folder where the last PDF drawn goes, to compare renderers.
+    if (const char* folder = std::getenv("NESKA_BENCH_PDF_OUT"))
+        std::filesystem::copy_file(path, std::filesystem::path(folder) / ("doc-" + std::to_string(state.range(0)) + ".pdf"),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
     state.counters["rows"] = static_cast<double>(state.range(0));
 }
 

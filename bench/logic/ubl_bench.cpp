@@ -1,6 +1,7 @@
-// The UBL writer on an invoice of 1,000 rows, without attachment and with a PDF of 2 MB. The PDF
-// is a file that exists already: the document output is replaced by one that leaves it in place,
-// so that the figures are the writer's (reads, breakdown, lines, Base64, XML), not the renderer's.
+// The UBL writer on an invoice of 1,000 rows, without attachment and with a PDF of 2 MB (2.7 MB of
+// Base64 of its 3.5 MB). The PDF is a file that exists already: the document output is replaced by
+// one that leaves it in place, so that the figures are the writer's (reads, breakdown, lines,
+// Base64, XML), not the renderer's. NESKA_BENCH_UBL_OUT names a folder for the texts written.
 // Run by hand:
 //   build-<name>/bench/ubl_bench
 // It works in a temporary folder of its own and removes it at the end.
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "base/services/file_tools.h"
@@ -107,6 +109,7 @@ void BM_WriteUbl(benchmark::State& state) {
     const bool pdf = state.range(1) != 0;
     const Doc doc = invoiceOf(rows, pdf);
     size_t size = 0;
+    std::string last;
     for (auto _ : state) {
         Ubl3 writer;
         writer.doc = doc;
@@ -117,12 +120,38 @@ void BM_WriteUbl(benchmark::State& state) {
         }
         size = xml.size();
         benchmark::DoNotOptimize(xml.data());
+        last = std::move(xml);
     }
+    // NESKA_BENCH_UBL_OUT names a folder where the last text written goes, to compare writers.
+    if (const char* folder = std::getenv("NESKA_BENCH_UBL_OUT"))
+        bench::check(FileTools::stringToFile(last, std::string(folder) + "/ubl-" + std::to_string(rows) + "-" +
+                                                       std::to_string(state.range(1)) + ".xml"),
+                     "the text written");
     state.counters["rows"] = rows;
     state.counters["kB"] = static_cast<double>(size) / 1024.0;
 }
 
+// The anchor: the same writing with the text read back whole by a parser afterwards, as the writer
+// checked it before it looked the text through for damaged bytes instead.
+void BM_WriteUblAndReadBack(benchmark::State& state) {
+    const int rows = bench::sized(static_cast<int>(state.range(0)), 10);
+    const Doc doc = invoiceOf(rows, state.range(1) != 0);
+    for (auto _ : state) {
+        Ubl3 writer;
+        writer.doc = doc;
+        auto [xml, error] = writer.getVersion30();
+        if (error.empty()) error = Ubl3::wellFormedError(xml);
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(xml.data());
+    }
+    state.counters["rows"] = rows;
+}
+
 BENCHMARK(BM_WriteUbl)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
+BENCHMARK(BM_WriteUblAndReadBack)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<2>);
 
 }  // namespace
 

@@ -6,14 +6,18 @@
 #include <cmath>
 #include <exception>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/services/log_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
 #include "logic/layout/layout_template.h"
 #include "logic/layout/layout_variables.h"
+#include "model/dictionary/computed_fields.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
 
@@ -167,8 +171,10 @@ Result<std::vector<DocRow>> InvoiceText::primeSolver(const Doc& doc) {
 }
 
 Result<std::string> InvoiceText::replace(const Doc& doc, const std::string& layoutText) {
-    // One filling reads the folder's list counts once, not once for every record it loads.
+    // One filling reads the folder's list counts once, not once for every record it loads, and
+    // each layout setting and unit once, not once for every row that prints them.
     RecordReadBatch batch;
+    ComputedFieldBatch fields;
     Result<std::vector<DocRow>> rows = primeSolver(doc);
     if (!rows.ok()) return failure(rows.error());
     const std::string defined = replaceDefinedVars(layoutText);
@@ -193,17 +199,30 @@ Result<std::string> InvoiceText::replace(const Doc& doc, const std::string& layo
         if (!filled.value().is_array()) return failure("The filled layout is not a JSON list of elements");
 
         // Expanded in their order, so that a later grid's header sees the solver where the one
-        // before left it; then put back where they stood.
-        std::vector<std::pair<size_t, json>> expanded;
+        // before left it; then put back where they stood. The list is joined as text, as its dump
+        // would write it: a grid of many rows is not parsed back and written again.
+        std::vector<std::pair<size_t, std::string>> expanded;
         for (const DataGrid& g : grids.value()) {
-            Result<json> grid = expandGrid(*g.datagrid, rows.value());
+            Result<std::string> grid = expandGrid(*g.datagrid, rows.value());
             if (!grid.ok()) return failure(grid.error());
             expanded.emplace_back(g.position, std::move(grid).value());
         }
-        json& list = filled.value();
+        std::vector<std::string> list;
+        list.reserve(filled.value().size() + expanded.size());
+        for (const json& element : filled.value()) list.push_back(element.dump());
         for (auto& [position, grid] : expanded)
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())), std::move(grid));
-        return list.dump();
+        size_t size = 2;
+        for (const std::string& element : list) size += element.size() + 1;
+        std::string out;
+        out.reserve(size);
+        out += '[';
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (i > 0) out += ',';
+            out += list[i];
+        }
+        out += ']';
+        return out;
     } catch (const std::exception& e) {
         return failure(e.what());
     }
@@ -378,7 +397,11 @@ Result<std::vector<InvoiceText::DataGrid>> InvoiceText::dataGrids(const json& el
 }
 
 Result<json> InvoiceText::replaceData(const json& element, bool printIfEmpty) {
-    Result<std::string> filled = replaceExpression(element.dump(), printIfEmpty);
+    return replaceDataText(element.dump(), printIfEmpty);
+}
+
+Result<json> InvoiceText::replaceDataText(const std::string& element, bool printIfEmpty) {
+    Result<std::string> filled = replaceExpression(element, printIfEmpty);
     if (!filled.ok()) return failure(filled.error());
     try {
         return json::parse(filled.value());
@@ -387,7 +410,78 @@ Result<json> InvoiceText::replaceData(const json& element, bool printIfEmpty) {
     }
 }
 
-Result<json> InvoiceText::expandGrid(const json& grid, const std::vector<DocRow>& rows) {
+// A grid row as compact JSON and where its expressions stand in it. Direct when the text has no
+// arithmetic and each expression lies inside one string value: a value that needs no escaping
+// then leaves the text as its dump would write it, and the filled row goes out without being
+// parsed and written again.
+struct InvoiceText::RowPattern {
+    std::string text;
+    std::vector<std::pair<size_t, size_t>> expressions;  // from "{{" to after "}}", as replaceExpression finds them
+    bool direct = false;
+
+    explicit RowPattern(std::string rowText) : text(std::move(rowText)) {
+        for (size_t from = 0;;) {
+            const size_t open = text.find("{{", from);
+            if (open == std::string::npos) break;
+            const size_t close = text.find("}}", open);
+            if (close == std::string::npos) break;
+            expressions.emplace_back(open, close + 2);
+            from = close + 2;
+        }
+        direct = text.find("@{{") == std::string::npos;
+        // The string values of the text: from the opening quote to the closing one.
+        std::vector<std::pair<size_t, size_t>> values;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '"') continue;
+            size_t j = i + 1;
+            while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
+            const bool key = j + 1 < text.size() && text[j + 1] == ':';
+            if (!key && j < text.size()) values.emplace_back(i, j);
+            i = j;
+        }
+        for (const auto& [open, end] : expressions) {
+            const bool inside = std::any_of(values.begin(), values.end(),
+                                            [&](const auto& v) { return open > v.first && end <= v.second; });
+            if (!inside) direct = false;
+        }
+    }
+};
+
+std::string InvoiceText::fillRow(const RowPattern& pattern, bool printIfEmpty, std::string& out) {
+    if (!pattern.direct) {
+        Result<json> filled = replaceDataText(pattern.text, printIfEmpty);
+        if (!filled.ok()) return filled.error();
+        out += filled.value().dump();
+        return "";
+    }
+    const std::string& text = pattern.text;
+    std::string filled;
+    filled.reserve(text.size() + 64);
+    bool asWritten = true;
+    size_t at = 0;
+    for (const auto& [open, end] : pattern.expressions) {
+        filled.append(text, at, open - at);
+        const std::string value = solver.eval(text.substr(open + 2, end - open - 4));
+        const std::string escaped = escapeJsonString(value);
+        if (escaped != value) asWritten = false;
+        filled += escaped;
+        at = end;
+    }
+    filled.append(text, at, std::string::npos);
+    if (asWritten) {
+        out += filled;
+        return "";
+    }
+    // An escaped value is written back as the dump writes it.
+    try {
+        out += json::parse(filled).dump();
+    } catch (const json::parse_error& e) {
+        return std::string("The filled layout is not valid JSON: ") + e.what() + "\n" + filled;
+    }
+    return "";
+}
+
+Result<std::string> InvoiceText::expandGrid(const json& grid, const std::vector<DocRow>& rows) {
     std::vector<const json*> kept;
     std::vector<std::pair<std::string, std::vector<const json*>>> groups;
     for (const json& row : grid.at("rows")) {
@@ -407,12 +501,17 @@ Result<json> InvoiceText::expandGrid(const json& grid, const std::vector<DocRow>
         it->second.push_back(&row);
     }
 
-    json out = json::array();
+    // Each row as text once, filled again for every document row.
+    std::map<const json*, RowPattern> patterns;
+    for (const json* row : kept) patterns.emplace(row, RowPattern(row->dump()));
+    for (const auto& group : groups)
+        for (const json* row : group.second) patterns.emplace(row, RowPattern(row->dump()));
+    std::string out = "[";
+    bool first = true;
     auto add = [&](const json& row, bool printIfEmpty) -> std::string {
-        Result<json> filled = replaceData(row, printIfEmpty);
-        if (!filled.ok()) return filled.error();
-        out.push_back(std::move(filled).value());
-        return "";
+        if (!first) out += ',';
+        first = false;
+        return fillRow(patterns.at(&row), printIfEmpty, out);
     };
     for (const json* row : kept) {
         if (isHeaderRow(*row)) {
@@ -432,9 +531,19 @@ Result<json> InvoiceText::expandGrid(const json& grid, const std::vector<DocRow>
                     if (std::string e = add(*row, false); !e.empty()) return failure(e);
         }
     }
-    json result = grid;
-    result["rows"] = std::move(out);
-    return result;
+    out += ']';
+    // The grid as its dump writes an object, its rows in their place.
+    std::string text = "{";
+    bool firstKey = true;
+    for (auto it = grid.begin(); it != grid.end(); ++it) {
+        if (!firstKey) text += ',';
+        firstKey = false;
+        text += json(it.key()).dump();
+        text += ':';
+        text += it.key() == "rows" ? out : it.value().dump();
+    }
+    text += '}';
+    return text;
 }
 
 }  // namespace neska

@@ -50,11 +50,17 @@ public:
     static Result<std::vector<DataGrid>> dataGrids(const nlohmann::ordered_json& elements);
     // One element filled as a whole (encoded, passed through replaceExpression, decoded).
     Result<nlohmann::ordered_json> replaceData(const nlohmann::ordered_json& element, bool printIfEmpty = true);
+    // The same on the element's text (its compact JSON).
+    Result<nlohmann::ordered_json> replaceDataText(const std::string& element, bool printIfEmpty = true);
 
 private:
     // Moves the solver to the document's first row, when it has one; the rows, or the error.
     Result<std::vector<DocRow>> primeSolver(const Doc& doc);
-    Result<nlohmann::ordered_json> expandGrid(const nlohmann::ordered_json& grid, const std::vector<DocRow>& rows);
+    // The grid with its rows filled, as compact JSON (the text its dump would give).
+    Result<std::string> expandGrid(const nlohmann::ordered_json& grid, const std::vector<DocRow>& rows);
+    struct RowPattern;
+    // One grid row filled for the solver's current row, appended to out as compact JSON.
+    std::string fillRow(const RowPattern& pattern, bool printIfEmpty, std::string& out);
 };
 
 }  // namespace neska

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <string_view>
 
 #include "base/services/file_tools.h"
 #include "base/services/folder_hooks.h"
@@ -155,8 +156,41 @@ void addTotal(DicFieldMap& m, const char* name, std::string label, std::vector<d
 
 // The three row layout settings; on unless stored off, also when they cannot be read.
 bool layoutSetting(const char* key) {
-    const DynValue v = guarded("description", [key] { return FolderHooks::setting(key); });
-    return v.isBool() ? v.asBool() : true;
+    ComputedFieldBatch* batch = ComputedFieldBatch::current();
+    if (batch)
+        if (auto it = batch->layoutSettings.find(std::string_view(key)); it != batch->layoutSettings.end()) return it->second;
+    bool failed = false;
+    const DynValue v = guarded("description", [key, &failed] {
+        failed = true;
+        DynValue value = FolderHooks::setting(key);
+        failed = false;
+        return value;
+    });
+    const bool on = v.isBool() ? v.asBool() : true;
+    if (batch && !failed) batch->layoutSettings.emplace(key, on);
+    return on;
+}
+
+// The row's unit as the batch knows it: its own code, else its item.
+std::pair<std::string, std::string> unitKey(const DocRow& row) {
+    return row.unit.empty() ? std::pair{std::string(), row.itemId} : std::pair{row.unit, std::string()};
+}
+
+// A lookup of the row's unit, kept in the batch's map when there is one and the lookup did not fail.
+template <typename T, typename Lookup>
+T unitLookup(std::map<std::pair<std::string, std::string>, T>* kept, const DocRow& row, const Lookup& lookup) {
+    if (!kept) return guarded("qtyUnit", [&] { return lookup(row); });
+    const auto key = unitKey(row);
+    if (auto it = kept->find(key); it != kept->end()) return it->second;
+    bool failed = false;
+    T value = guarded("qtyUnit", [&] {
+        failed = true;
+        T found = lookup(row);
+        failed = false;
+        return found;
+    });
+    if (!failed) kept->emplace(key, value);
+    return value;
 }
 
 std::string rowDescription(const DocRow& row) {
@@ -177,10 +211,13 @@ std::string rowDescription(const DocRow& row) {
 std::string qtyUnit(const DocRow& row) {
     if (row.qty == 0.0) return "";
     // Without the unit data access there is no unit to give decimals or a name.
-    const int decimals =
-        Lookups::rowQtyDecimals ? guarded("qtyUnit", [&row] { return Lookups::rowQtyDecimals(row); }) : 0;
-    const std::string unit =
-        Lookups::rowUnitName ? guarded("qtyUnit", [&row] { return Lookups::rowUnitName(row); }) : std::string();
+    ComputedFieldBatch* batch = ComputedFieldBatch::current();
+    const int decimals = Lookups::rowQtyDecimals
+                             ? unitLookup(batch ? &batch->unitDecimals : nullptr, row, Lookups::rowQtyDecimals)
+                             : 0;
+    const std::string unit = Lookups::rowUnitName
+                                 ? unitLookup(batch ? &batch->unitNames : nullptr, row, Lookups::rowUnitName)
+                                 : std::string();
     // At least the unit's decimals, and every decimal the quantity holds: a printed 1.5 in a
     // whole unit must agree with the amount beside it.
     return NumericTools::formatQty(row.qty, decimals) + " " + unit;
@@ -277,6 +314,22 @@ std::string imagePath(const DocRow& row) {
 }
 
 }  // namespace
+
+namespace {
+
+thread_local ComputedFieldBatch* currentComputedFieldBatch = nullptr;
+
+}  // namespace
+
+ComputedFieldBatch::ComputedFieldBatch() : outer_(currentComputedFieldBatch) {
+    if (!outer_) currentComputedFieldBatch = this;
+}
+
+ComputedFieldBatch::~ComputedFieldBatch() {
+    if (!outer_) currentComputedFieldBatch = nullptr;
+}
+
+ComputedFieldBatch* ComputedFieldBatch::current() { return currentComputedFieldBatch; }
 
 void appendDocComputedFields(DicFieldMap& m) {
     addMonthAndYear<Doc>(m);

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace neska {
 
@@ -52,6 +54,30 @@ struct ComputedFieldLookups {
     static inline std::function<std::shared_ptr<const Attachment>(const std::string& itemId,
                                                                   const std::string& fileName)>
         itemPicture;
+};
+
+// While one lives on this thread, the computed fields of document rows read each layout setting
+// and the decimals and name of each unit (a row's own unit, or its item's) once, and reuse them
+// for the following rows: around the filling of one printout, whose rows are read at one moment.
+// A read that fails is not kept (the next row asks again). A batch opened inside another one
+// keeps the outer one's values.
+class ComputedFieldBatch {
+public:
+    ComputedFieldBatch();
+    ~ComputedFieldBatch();
+    ComputedFieldBatch(const ComputedFieldBatch&) = delete;
+    ComputedFieldBatch& operator=(const ComputedFieldBatch&) = delete;
+
+    // The outermost batch of this thread, or null.
+    static ComputedFieldBatch* current();
+
+    std::map<std::string, bool, std::less<>> layoutSettings;
+    // By the row's unit code, or by its item id where the row has no unit code.
+    std::map<std::pair<std::string, std::string>, int> unitDecimals;
+    std::map<std::pair<std::string, std::string>, std::string> unitNames;
+
+private:
+    ComputedFieldBatch* outer_;
 };
 
 // Appends, in this order, the computed fields of documents: "month", "year", "payments", "€",

@@ -397,6 +397,11 @@ std::string ExpressionSolver::languageOfCompany() const {
 }
 
 void ExpressionSolver::setLanguage(const std::string& language) {
+    // The words already in that language stay: a run over many rows of one customer keeps them.
+    if (const auto held = context_.find("L"); held != context_.end() && held->second.table) {
+        const auto* words = recordOf<LanguageContext>(&held->second);
+        if (words && words->language == language && dynamic_cast<const LanguageTable*>(held->second.table.get())) return;
+    }
     context_["L"] = ExpressionContextEntry{std::make_shared<LanguageTable>(), std::make_shared<LanguageContext>(language)};
 }
 

@@ -132,6 +132,20 @@ TEST_F(InvoiceTextTest, FillsALayoutWithTheDocument) {
                     R"({"data":"plain","b":"Nut"},{"data":"plain","b":"Screw"})") +
              "," + grid(R"({"header":true,"c":"Screw"},{"data":"R","c":"-"},{"data":"R","c":"-"},{"data":"R","c":"-"})") +
              "]"},
+        {"data rows whose values need escaping, whose keys hold an expression, and that compute",
+         "[" + grid(R"({"data":"R","n":"{{T.name}}"})") + "," + grid(R"({"data":"R","{{R.name}}":"k"})") + "," +
+             grid(R"({"data":"R","s":"@{{ 1 + 2 }} {{R.name}}"})") + "]",
+         [] {
+             json grids = json::array();
+             json escaped = json::array(), keyed = json::array(), computed = json::array();
+             for (const std::string& name : {kB1, std::string("Nut"), std::string("Screw")}) {
+                 escaped.push_back({{"data", "R"}, {"n", kCustomerName}});
+                 keyed.push_back({{"data", "R"}, {name, "k"}});
+                 computed.push_back({{"data", "R"}, {"s", "3.00 " + name}});
+             }
+             for (json* rows : {&escaped, &keyed, &computed}) grids.push_back({{"type", "datagrid"}, {"rows", *rows}});
+             return grids.dump();
+         }()},
         {"a grid nested in a column is filled once with the first row",
          R"([{"type":"columns","columns":[)" + grid(R"({"header":true,"c":"H"},{"data":"R","c":"{{R.name}}"})") + "]}]",
          R"([{"type":"columns","columns":[)" + grid(R"({"header":true,"c":"H"},{"data":"R","c":"Bolt {{T.thirdPartyId}}"})") +

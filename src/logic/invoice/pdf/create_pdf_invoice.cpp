@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -376,13 +377,17 @@ QByteArray render(const std::string& filledText) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         fail("The PDF output needs the GUI application (the offscreen platform will do)");
     }
-    const json layout = json::parse(filledText);
+    json layout = json::parse(filledText);
     if (!layout.is_array()) fail("The layout is not a JSON list");
     std::vector<json> elements;
-    for (const json& element : layout) {
+    elements.reserve(layout.size());
+    for (json& element : layout) {
         if (!element.is_object()) fail("An element of the layout is not an object");
-        elements.push_back(element);
+        elements.push_back(std::move(element));
     }
+    // Each text is laid out once for its measure and its drawing, and once for all the rows that
+    // print it.
+    PdfTextLayouts layouts;
 
     QByteArray bytes;
     QBuffer buffer(&bytes);

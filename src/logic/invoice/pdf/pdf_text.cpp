@@ -7,6 +7,10 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace neska {
 
@@ -47,6 +51,70 @@ double layOut(QTextLayout& layout, const QString& text, const QFont& font, const
     return y;
 }
 
+// A text laid out at one width: its lines and the height they take.
+struct LaidText {
+    QTextLayout layout;
+    double height = 0;
+};
+
+struct LayoutKey {
+    std::string text;
+    QFont font;
+    int alignment;
+    double lineSpacing;
+    double width;
+
+    bool operator<(const LayoutKey& o) const {
+        if (text != o.text) return text < o.text;
+        if (alignment != o.alignment) return alignment < o.alignment;
+        if (lineSpacing != o.lineSpacing) return lineSpacing < o.lineSpacing;
+        if (width != o.width) return width < o.width;
+        return font < o.font;
+    }
+};
+
+thread_local PdfTextLayouts::Impl* currentLayouts = nullptr;
+
+}  // namespace
+
+struct PdfTextLayouts::Impl {
+    // A rendering of many thousand distinct texts starts over rather than growing without end.
+    static constexpr size_t kAtMost = 50000;
+    std::map<LayoutKey, std::unique_ptr<LaidText>> laid;
+};
+
+PdfTextLayouts::PdfTextLayouts() {
+    if (currentLayouts) return;
+    impl_ = std::make_unique<Impl>();
+    currentLayouts = impl_.get();
+    outermost_ = true;
+}
+
+PdfTextLayouts::~PdfTextLayouts() {
+    if (outermost_) currentLayouts = nullptr;
+}
+
+PdfTextLayouts::Impl* PdfTextLayouts::current() { return currentLayouts; }
+
+namespace {
+
+// The text laid out at width: the kept layout while a PdfTextLayouts lives, else the one made in
+// `own`.
+const LaidText& laidOut(const std::string& text, const QFont& font, const PdfTextFormat& format, double width,
+                        LaidText& own) {
+    PdfTextLayouts::Impl* layouts = PdfTextLayouts::current();
+    if (!layouts) {
+        own.height = layOut(own.layout, toLines(text), font, format, width, PdfText::measureDevice());
+        return own;
+    }
+    LayoutKey key{text, font, static_cast<int>(format.alignment & Qt::AlignHorizontal_Mask), format.lineSpacing, width};
+    if (auto it = layouts->laid.find(key); it != layouts->laid.end()) return *it->second;
+    if (layouts->laid.size() >= PdfTextLayouts::Impl::kAtMost) layouts->laid.clear();
+    auto made = std::make_unique<LaidText>();
+    made->height = layOut(made->layout, toLines(text), font, format, width, PdfText::measureDevice());
+    return *layouts->laid.emplace(std::move(key), std::move(made)).first->second;
+}
+
 }  // namespace
 
 QPaintDevice* PdfText::measureDevice() {
@@ -62,15 +130,17 @@ QPaintDevice* PdfText::measureDevice() {
 
 double PdfText::height(const std::string& text, const QFont& font, const PdfTextFormat& format, double width) {
     if (text.empty()) return 0;
-    QTextLayout layout;
-    return layOut(layout, toLines(text), font, format, width, measureDevice());
+    LaidText own;
+    return laidOut(text, font, format, width, own).height;
 }
 
 void PdfText::draw(QPainter& painter, const QRectF& rect, const std::string& text, const QFont& font,
                    const QBrush& color, const PdfTextFormat& format) {
     if (text.empty()) return;
-    QTextLayout layout;
-    double used = layOut(layout, toLines(text), font, format, rect.width(), measureDevice());
+    LaidText own;
+    const LaidText& laid = laidOut(text, font, format, rect.width(), own);
+    const QTextLayout& layout = laid.layout;
+    double used = laid.height;
     // The lines that fit the box; a text taller than its box is cut after its last whole line, so
     // that it never runs over what lies below (the first line is always drawn).
     int shown = layout.lineCount();

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QRectF>
+#include <memory>
 #include <string>
 
 #include "logic/invoice/pdf/styles/generic_style.h"
@@ -15,6 +16,27 @@ namespace neska {
 // Texts of the PDF output, wrapped at word boundaries and laid out with QTextLayout: one layout
 // per text, with the fonts' metrics at 72 dots per inch, so that a unit is a point and what is
 // measured is what is drawn. A line feed in a text breaks the line.
+// While one lives on this thread, PdfText lays each text out once for each font, horizontal
+// alignment, line spacing and width, and reuses the layout: a cell measured for its row's height
+// is drawn from the layout it was measured with, and a text that many rows print (a quantity, a
+// price) is shaped once. For one rendering: the layouts go with it. One opened inside another
+// keeps the outer one's layouts.
+class PdfTextLayouts {
+public:
+    PdfTextLayouts();
+    ~PdfTextLayouts();
+    PdfTextLayouts(const PdfTextLayouts&) = delete;
+    PdfTextLayouts& operator=(const PdfTextLayouts&) = delete;
+
+    struct Impl;
+    // The outermost one of this thread, or null.
+    static Impl* current();
+
+private:
+    std::unique_ptr<Impl> impl_;
+    bool outermost_ = false;
+};
+
 class PdfText {
 public:
     // The device every measure uses (72 dpi); the PDF writer is set to the same resolution.

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -102,6 +105,79 @@ size_t utf8Sequence(std::string_view text, char32_t& codePoint) {
 
 // --- XML primitives ---
 
+namespace {
+
+// Whether the character may stand in an XML 1.0 text.
+bool isXmlChar(char32_t c) { return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c != 0xFFFE && c != 0xFFFF); }
+
+}  // namespace
+
+bool Ubl3::isXmlText(std::string_view text) {
+    const size_t n = text.size();
+    // Eight bytes at a time while they are all printable ASCII: no byte below 0x20 nor above 0x7F;
+    // the eight that hold another one are read character by character.
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, 8);
+            if (((((word - kOnes * 0x20) & ~word) | word) & kHigh) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        for (const size_t end = std::min(n, i + 8); i < end;) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x20 && c < 0x80) {
+                ++i;
+                continue;
+            }
+            char32_t codePoint = 0;
+            const size_t size = utf8Sequence(text.substr(i), codePoint);
+            if (size == 0 || !isXmlChar(codePoint)) return false;
+            i += size;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The text as xmlCharacters gives it: the text itself when it needs no cleaning, else the cleaned
+// copy held in `cleaned`.
+std::string_view cleanText(std::string_view text, std::string& cleaned) {
+    if (Ubl3::isXmlText(text)) return text;
+    cleaned = Ubl3::xmlCharacters(std::string(text));
+    return cleaned;
+}
+
+// "prefix:name" in a buffer of the caller's: the element names are short literals.
+class PrefixedName {
+public:
+    PrefixedName(const char* prefix, const char* name) {
+        const size_t p = std::strlen(prefix);
+        const size_t n = std::strlen(name);
+        if (p + n < sizeof(inPlace_)) {
+            std::memcpy(inPlace_, prefix, p);
+            std::memcpy(inPlace_ + p, name, n + 1);
+            text_ = inPlace_;
+        } else {
+            long_ = std::string(prefix) + name;
+            text_ = long_.c_str();
+        }
+    }
+    const char* c_str() const { return text_; }
+
+private:
+    char inPlace_[64];
+    std::string long_;
+    const char* text_ = nullptr;
+};
+
+}  // namespace
+
 // Bytes that are no UTF-8 become the replacement character, so that a damaged text still sends and
 // shows where it was damaged; the characters XML 1.0 forbids are left out.
 std::string Ubl3::xmlCharacters(const std::string& text) {
@@ -117,8 +193,7 @@ std::string Ubl3::xmlCharacters(const std::string& text) {
             rest.remove_prefix(1);
             continue;
         }
-        const bool allowed = c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c != 0xFFFE && c != 0xFFFF);
-        if (allowed) out.append(rest.data(), size);
+        if (isXmlChar(c)) out.append(rest.data(), size);
         rest.remove_prefix(size);
     }
     return out;
@@ -137,7 +212,7 @@ std::string Ubl3::wellFormedError(const std::string& text) {
 }
 
 pugi::xml_node Ubl3::_cacBegin(pugi::xml_node parent, const char* name) {
-    return parent.append_child((std::string("cac:") + name).c_str());
+    return parent.append_child(PrefixedName("cac:", name).c_str());
 }
 
 // An aggregate that stayed empty is not written (no empty element anywhere).
@@ -145,16 +220,18 @@ void Ubl3::_cacEnded(pugi::xml_node node) {
     if (!node.first_child()) node.parent().remove_child(node);
 }
 
-void Ubl3::_cbcValue(pugi::xml_node parent, const char* name, const std::string& value,
-                     const std::vector<std::pair<const char*, std::string>>& param) {
-    const std::string text = xmlCharacters(value);
+void Ubl3::_cbcValue(pugi::xml_node parent, const char* name, std::string_view value,
+                     std::initializer_list<std::pair<const char*, std::string_view>> param) {
+    std::string cleaned;
+    const std::string_view text = cleanText(value, cleaned);
     if (text.empty()) return;
-    pugi::xml_node node = parent.append_child((std::string("cbc:") + name).c_str());
+    pugi::xml_node node = parent.append_child(PrefixedName("cbc:", name).c_str());
     for (const auto& [attribute, attributeValue] : param) {
-        const std::string clean = xmlCharacters(attributeValue);
-        if (!clean.empty()) node.append_attribute(attribute).set_value(clean.c_str());
+        std::string cleanedAttribute;
+        const std::string_view clean = cleanText(attributeValue, cleanedAttribute);
+        if (!clean.empty()) node.append_attribute(attribute).set_value(clean.data(), clean.size());
     }
-    node.append_child(pugi::node_pcdata).set_value(text.c_str());
+    node.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
 }
 
 void Ubl3::_cbcAmount(pugi::xml_node parent, const char* name, double value) const {
@@ -254,15 +331,20 @@ std::pair<std::string, std::string> Ubl3::getVersion30() {
         void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
     };
     xml.clear();
-    xml.reserve(outputSizeHint_ + 700 * lines_.size() + 8192);
+    xml.reserve(outputSizeHint_ + 900 * lines_.size() + 8192);
     StringWriter writer(xml);
     xdoc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
     // A receiver rejects a text its parser cannot read: such a text is never handed over as written.
-    if (errorText.empty()) {
-        if (const std::string error = wellFormedError(xml); !error.empty()) {
-            errorText = TS::lArgs("2810^Error generating UBL3:\n{0}", {DynValue(error)});
-            LogService::error(errorText);
-        }
+    // The element and attribute names are this writer's own, and pugixml escapes the markup
+    // characters of every value and closes what it opens: what the records, the settings and the
+    // files put in can still break the text only by a byte that is no UTF-8 or a character XML
+    // forbids. The whole text is looked through for those (reading it back with a parser would
+    // take three times as long as the writing); where one is found, the parser says where.
+    if (errorText.empty() && !isXmlText(xml)) {
+        std::string error = wellFormedError(xml);
+        if (error.empty()) error = "The UBL text holds a byte that is no UTF-8 or a character XML does not allow; it is not sent";
+        errorText = TS::lArgs("2810^Error generating UBL3:\n{0}", {DynValue(error)});
+        LogService::error(errorText);
     }
     // The text of megabytes is handed over, not copied: the writer is dropped after this call.
     return {std::move(xml), errorText};

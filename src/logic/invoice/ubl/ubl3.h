@@ -1,8 +1,10 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -85,6 +87,9 @@ public:
     // The text without the characters XML 1.0 forbids and with every byte that is no UTF-8 replaced
     // (U+FFFD); the XML writer escapes the rest.
     static std::string xmlCharacters(const std::string& text);
+    // Whether the text is well-formed UTF-8 of characters XML allows: what xmlCharacters leaves
+    // as it is.
+    static bool isXmlText(std::string_view text);
     // Empty when the text is well-formed XML; else the refusal naming where it is not.
     static std::string wellFormedError(const std::string& text);
     // The early-payment discount as a row of the document, never stored.
@@ -152,8 +157,8 @@ private:
 
     static pugi::xml_node _cacBegin(pugi::xml_node parent, const char* name);
     static void _cacEnded(pugi::xml_node node);
-    static void _cbcValue(pugi::xml_node parent, const char* name, const std::string& value,
-                          const std::vector<std::pair<const char*, std::string>>& param = {});
+    static void _cbcValue(pugi::xml_node parent, const char* name, std::string_view value,
+                          std::initializer_list<std::pair<const char*, std::string_view>> param = {});
     void _cbcAmount(pugi::xml_node parent, const char* name, double value) const;
 };
 

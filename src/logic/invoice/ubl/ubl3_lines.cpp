@@ -297,8 +297,12 @@ void Ubl3::_invoiceLine(pugi::xml_node root, const Line& line, int64_t lineNumbe
     _cbcAmount(node, "LineExtensionAmount", line.amount);
     pugi::xml_node item = _cacBegin(node, "Item");
     _cbcValue(item, "Description", comment);
-    _cbcValue(item, "Name",
-              StringTools::firstNotEmpty({row.name, StringTools::toLower(row.itemId), comment, TS::l("840^Description")}));
+    // The first of the name, the item code in lower case, the comment and the word that is not
+    // empty; the others are not made.
+    if (!row.name.empty()) _cbcValue(item, "Name", row.name);
+    else if (!row.itemId.empty()) _cbcValue(item, "Name", StringTools::toLower(row.itemId));
+    else if (!comment.empty()) _cbcValue(item, "Name", comment);
+    else _cbcValue(item, "Name", TS::l("840^Description"));
     if (!row.itemId.empty()) {
         pugi::xml_node seller = _cacBegin(item, "SellersItemIdentification");
         _cbcValue(seller, "ID", row.itemId);

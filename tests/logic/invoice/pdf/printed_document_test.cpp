@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -490,6 +492,49 @@ namespace {
 
 // A printed text reaches the filled layout as a JSON string: every control character escaped,
 // every byte that starts no UTF-8 character replaced, so that the layout still decodes.
+// A long invoice over many pages, printed with the default layout: its text and its count of pages
+// are those kept beside this test (what the layout printed for it when they were taken), so that
+// a faster filling or drawing prints the same document.
+TEST_F(PrintedDocumentTest, AThousandRowInvoicePrintsTheKeptTextOnTheKeptPages) {
+    storeCustomer("C1000", "Garage Dupont", "BE", "0876543270");
+    std::vector<Line> lines;
+    for (int i = 1; i <= 1000; ++i) {
+        lines.push_back({.name = "Article number " + std::to_string(i) + " of the sale",
+                         .qty = static_cast<double>(1 + i % 3),
+                         .price = 10.25 + i % 7,
+                         .vatPc = i % 4 == 0 ? 6.0 : 21.0,
+                         .discount = i % 5 == 0 ? 10.0 : 0.0,
+                         .comment = i % 50 == 0 ? "A comment on\ntwo lines" : ""});
+    }
+    Doc doc = storeDocument("FAC", "C1000", lines);
+    // The number the kept text shows, whatever the order the tests ran in.
+    doc.number = 1000;
+    ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
+    std::string pdf;
+    ASSERT_EQ(print(doc, TemplateClassicDescriptionQtyPriceAmount(), pdf), "");
+
+    EXPECT_EQ(test::commandOutput("pdfinfo '" + pdf + "' | awk '/^Pages:/ {print $2}'"), "26\n");
+    const fs::path keptPath = fs::path(__FILE__).parent_path() / "data" / "thousand_rows.txt";
+    const std::string printed = text(pdf);
+    // Where the layout is changed on purpose, NESKA_KEEP_PRINTED=1 takes the text anew.
+    if (std::getenv("NESKA_KEEP_PRINTED")) ASSERT_EQ(FileTools::stringToFile(printed, keptPath.string()), "");
+    auto [kept, error] = FileTools::fileToString(keptPath.string());
+    ASSERT_EQ(error, "");
+    if (printed == kept) return;
+    // The first line that differs, rather than a hundred kilobytes.
+    std::istringstream a(printed), b(kept);
+    std::string lineA, lineB;
+    for (int n = 1;; ++n) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB) break;
+        if (lineA != lineB || moreA != moreB) {
+            ADD_FAILURE() << "line " << n << " printed:\n" << lineA << "\nkept:\n" << lineB;
+            break;
+        }
+    }
+}
+
 TEST(PrintedTextEscaping, ControlsAreEscapedAndBrokenBytesReplaced) {
     const std::string replacement = "\xEF\xBF\xBD";
     const struct {

@@ -280,5 +280,30 @@ TEST_F(Ubl3SendableTest, ATextThatDoesNotParseIsNamed) {
     }
 }
 
+// The whole text is looked through for what a parser refuses, eight bytes at a time where they are
+// plain: a damaged byte or a forbidden character is found wherever it stands among them, and a
+// text the cleaning leaves as it is is one the look-through passes.
+TEST_F(Ubl3SendableTest, TheLookThroughFindsWhatTheCleaningRemoves) {
+    const std::vector<std::string> faults = {"\xFF", "\xC3", "\xED\xA0\x80", "\x07", std::string(1, '\0'), "\xEF\xBF\xBE",
+                                             "\xC0\x80", "\xF4\x90\x80\x80"};
+    const std::vector<std::string> fine = {"", "a", "Li\xC3\xA8ge", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\t", "\n", "\r", "\x7F"};
+    const std::string plain = "<cbc:Name>Article number 12 of the invoice</cbc:Name>\n";
+    for (size_t at = 0; at <= 17; ++at) {
+        for (const std::string& fault : faults) {
+            const std::string text = plain.substr(0, at) + fault + plain.substr(at);
+            SCOPED_TRACE("fault at " + std::to_string(at));
+            EXPECT_FALSE(Ubl3::isXmlText(text));
+            EXPECT_NE(Ubl3::xmlCharacters(text), text);
+        }
+        for (const std::string& good : fine) {
+            const std::string text = plain.substr(0, at) + good + plain.substr(at);
+            EXPECT_TRUE(Ubl3::isXmlText(text)) << at;
+            EXPECT_EQ(Ubl3::xmlCharacters(text), text);
+        }
+    }
+    // A text cut inside a character at its very end.
+    EXPECT_FALSE(Ubl3::isXmlText(plain + "\xE4\xB8"));
+}
+
 }  // namespace
 }  // namespace neska

@@ -476,6 +476,69 @@ TEST_F(DocRowComputedTest, QuantityWithItsUnit) {
     EXPECT_EQ(shown("qtyUnit", r), "");
 }
 
+// Inside a batch each unit (a row's own, else its item's) and each layout setting is read once; a
+// read that fails is asked again; a change made after the batch is seen by the next one.
+TEST_F(DocRowComputedTest, ABatchReadsEachUnitAndLayoutSettingOnce) {
+    int decimalsRead = 0, namesRead = 0;
+    std::string kiloName = "kilo";
+    bool failing = false;
+    ComputedFieldLookups::rowQtyDecimals = [&](const DocRow& row) {
+        ++decimalsRead;
+        if (failing) throw std::runtime_error("the unit cannot be read");
+        return row.unit == "KG" || row.itemId == "FLOUR" ? 3 : 0;
+    };
+    ComputedFieldLookups::rowUnitName = [&](const DocRow& row) {
+        ++namesRead;
+        return row.unit == "KG" || row.itemId == "FLOUR" ? kiloName : std::string("pc");
+    };
+    DocRow kg, pieces, flour;
+    kg.qty = pieces.qty = flour.qty = 2;
+    kg.unit = "KG";
+    pieces.itemId = "NAIL";
+    flour.itemId = "FLOUR";
+    {
+        ComputedFieldBatch batch;
+        {
+            ComputedFieldBatch inner;  // keeps the outer one's
+            EXPECT_EQ(shown("qtyUnit", kg), "2.000 kilo");
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(shown("qtyUnit", kg), "2.000 kilo");
+            EXPECT_EQ(shown("qtyUnit", pieces), "2 pc");
+            EXPECT_EQ(shown("qtyUnit", flour), "2.000 kilo");
+        }
+        EXPECT_EQ(decimalsRead, 3);
+        EXPECT_EQ(namesRead, 3);
+        kiloName = "kilogram";
+        EXPECT_EQ(shown("qtyUnit", kg), "2.000 kilo");
+    }
+    EXPECT_EQ(shown("qtyUnit", kg), "2.000 kilogram");
+    decimalsRead = 0;
+    {
+        ComputedFieldBatch batch;
+        failing = true;
+        EXPECT_EQ(shown("qtyUnit", kg), "2 kilogram");
+        failing = false;
+        EXPECT_EQ(shown("qtyUnit", kg), "2.000 kilogram");
+        EXPECT_EQ(shown("qtyUnit", kg), "2.000 kilogram");
+        EXPECT_EQ(decimalsRead, 2);
+    }
+
+    // The layout settings of the description, read once in a batch and again in the next one.
+    ASSERT_TRUE(SqliteService::open("acme")) << SqliteService::lastError;
+    DocRow shirt;
+    shirt.itemId = "SHIRT";
+    shirt.name = "Shirt";
+    ASSERT_EQ(Settings::save("STANDARD_LAYOUT_PRINT_ROW_ITEM_CODE", true), "");
+    {
+        ComputedFieldBatch batch;
+        EXPECT_EQ(shown("description", shirt), "SHIRT\nShirt");
+        ASSERT_EQ(Settings::save("STANDARD_LAYOUT_PRINT_ROW_ITEM_CODE", false), "");
+        EXPECT_EQ(shown("description", shirt), "SHIRT\nShirt");
+    }
+    EXPECT_EQ(shown("description", shirt), "Shirt");
+}
+
 TEST_F(DocRowComputedTest, QuantitiesPerSize) {
     auto item = std::make_shared<Item>();
     item->itemId = "SHIRT";
