@@ -1,6 +1,8 @@
 // The memory a list of 100,000 item cards holds: the item screen's own list on an offscreen card
 // view of 1200 x 800, scrolled to the end page by page as a user who keeps scrolling to the
-// bottom, then the process's resident size. Run by hand:
+// bottom, then the process's resident size. The peak that counts is the list's own: the 100,000
+// item records the fixture stores first (all held at once for the bulk save) are let go of and
+// the peak is counted again from there; the fixture's peak is shown beside it. Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/card_memory_bench
 // It works in a temporary folder of its own and removes it at the end.
 
@@ -10,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScrollBar>
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -46,6 +50,16 @@ double statusMb(const std::string& key) {
     return -1;
 }
 
+// The fixture's memory given back to the system and the peak counted again from now on (a
+// kernel of 4.0 or later; otherwise the peak stays the fixture's, which the figures then show).
+bool restartPeak() {
+    malloc_trim(0);
+    std::ofstream refs("/proc/self/clear_refs");
+    refs << "5";
+    refs.flush();
+    return static_cast<bool>(refs);
+}
+
 void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
@@ -53,6 +67,8 @@ void settle() {
 void BM_HundredThousandItemCards(benchmark::State& state) {
     bench::fillItems(kFolder, kItems, false);
     GenListForm::registerForm(std::make_shared<UiGenItem>());
+    // The items stored a moment ago raised the peak already.
+    const double fixturePeak = statusMb("VmHWM");
     for (auto _ : state) {
         bench::InlinePage page;
         ListSource source;
@@ -68,8 +84,8 @@ void BM_HundredThousandItemCards(benchmark::State& state) {
         view->resize(1200, 800);
         view->show();
         settle();
+        const bool restarted = restartPeak();
         const double before = statusMb("VmRSS");
-        // The items stored a moment ago raised the peak already.
         const double peakBefore = statusMb("VmHWM");
         CardListModel* model = view->cardModel();
         model->setStarted();
@@ -94,7 +110,12 @@ void BM_HundredThousandItemCards(benchmark::State& state) {
         state.counters["cards_held"] = static_cast<double>(held);
         state.counters["rss_before_mb"] = before;
         state.counters["peak_before_mb"] = peakBefore;
-        state.counters["rss_mb"] = statusMb("VmRSS");
+        state.counters["fixture_peak_mb"] = fixturePeak;
+        state.counters["peak_restarted"] = restarted ? 1 : 0;
+        const double after = statusMb("VmRSS");
+        state.counters["rss_mb"] = after;
+        // What the list holds once scrolled to the end: its rows, ids, heights and page keys.
+        state.counters["list_mb"] = after - before;
         state.counters["peak_rss_mb"] = statusMb("VmHWM");
         if (list->size() != static_cast<std::size_t>(kItems))
             state.SkipWithError(("the scroll ended at " + std::to_string(list->size()) + " cards").c_str());

@@ -14,6 +14,7 @@
 #include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/record_id.h"
+#include "base/tools/result.h"
 #include "base/tools/string_tools.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/settings/settings_pos.h"
@@ -362,6 +363,18 @@ namespace {
 
 std::string posBarcodeLogOf(const Barcode& b) { return b.itemId + " " + b.size + " " + b.colorId; }
 
+// The row of a scanned barcode, with its item, colour and size: rowOrder, -1 when its item is not
+// there. The barcode the scan found is the one used: it is not looked up again.
+Result<std::int64_t> posAddBarcode(Doc& ticket, const Barcode& barcode) {
+    Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(barcode.itemId);
+    if (!item.ok()) return failure(item.error());
+    if (!item.value()) {
+        LogService::warning("      -> item '" + barcode.itemId + "' not found");
+        return std::int64_t{-1};
+    }
+    return DocRowPosLDAO::rowAdd(*item.value(), ticket, barcode.colorId, barcode.size);
+}
+
 // A scan changes the ticket only: the ticket beside the list and the header are drawn again, the
 // item cards stay as they are (no new search of the items on every scan).
 constexpr const char* kPosScanAdded = "{CMD:REFRESH_PREVIEW}";
@@ -420,7 +433,7 @@ Task<std::string> UiGenPos::scan(std::weak_ptr<UiGenPos> weak, PageRef context, 
         context.toast(screen->lastError);
         co_return std::string(keep);
     }
-    Result<std::int64_t> added = DocRowPosLDAO::addScanned(*ticket, text);
+    Result<std::int64_t> added = posAddBarcode(*ticket, list[0]);
     if (!added.ok()) {
         LogService::error("pos Search barcode " + text + ", ticket " + std::to_string(ticket->id) + ": " +
                           added.error());

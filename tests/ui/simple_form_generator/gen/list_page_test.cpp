@@ -38,13 +38,19 @@ public:
         listSearch = true;
     }
     int version = 0;
+    // How often the title and the preview were read.
+    int titleReads = 0;
+    int previewReads = 0;
 
     GenCardPtr cardOf(std::int64_t id) const {
         std::string text = "Fruit " + std::to_string(id);
         if (version > 0) text += " v" + std::to_string(version);
         return GenCard::make({GenCardColumn::variableWidth({GenControl::text(text)}, 100)}, id);
     }
-    Task<std::string> genListGetTitle(GenRequest) override { co_return std::string("Fruits"); }
+    Task<std::string> genListGetTitle(GenRequest) override {
+        ++titleReads;
+        co_return std::string("Fruits");
+    }
     Task<GenCards> genListGetCards(GenRequest r) override {
         GenCards cards;
         if (r.offset == 0)
@@ -53,6 +59,7 @@ public:
     }
     Task<GenCardPtr> genListGetCard(GenRequest r) override { co_return cardOf(r.objectId); }
     Task<GenControls> genPreviewGetControls(GenRequest r) override {
+        ++previewReads;
         if (!listPreview) co_return GenControls{};
         co_return GenControls{GenControl::text("Preview " + std::to_string(r.objectId)),
                               GenControl::textField("note", "Note"), GenControl::buttonSelect()};
@@ -228,6 +235,27 @@ TEST_F(ListPageTest, TheFrameFollowsTheSelectionAndKeepsTheList) {
     ASSERT_TRUE(startAction(stack->topHost()->ref(), bar.onSave));
     ASSERT_TRUE(QTest::qWaitFor([&] { return chosen->has_value(); }));
     EXPECT_EQ(**chosen, PageResult(std::int64_t{3}));
+}
+
+// A refresh of everything (a till's scan answers one) returns at once: title and preview are read
+// again on the next turn, once for all the refreshes asked in one turn.
+TEST_F(ListPageTest, ARefreshOfThePreviewIsReadOnTheNextTurnOnceForTheTurn) {
+    GenListPage* page = openList(1200, 800, "Fruit");
+    ASSERT_NE(page, nullptr);
+    page->onListSelection(listPagePreview("Preview 2"), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->previewPage() && page->preview(); }));
+    QApplication::processEvents();
+    const int titles = withPreview->titleReads;
+    const int previews = withPreview->previewReads;
+
+    page->refreshPreview();
+    page->refreshPreview();
+    EXPECT_EQ(withPreview->titleReads, titles);
+    EXPECT_EQ(withPreview->previewReads, previews);
+    QApplication::processEvents();
+    EXPECT_EQ(withPreview->titleReads, titles + 1);
+    EXPECT_EQ(withPreview->previewReads, previews + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->preview() && page->preview()->findChild<QLineEdit*>(); }));
 }
 
 TEST_F(ListPageTest, OnAPhoneTheChosenRecordReplacesTheListAndBackShowsItAgain) {

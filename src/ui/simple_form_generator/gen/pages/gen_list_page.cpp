@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -397,6 +398,19 @@ void GenListPage::fetchTitle() {
 }
 
 void GenListPage::refreshPreview() {
+    if (previewRefreshQueued_) return;
+    previewRefreshQueued_ = true;
+    // Dropped with the page when it goes first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            previewRefreshQueued_ = false;
+            refreshPreviewNow();
+        },
+        Qt::QueuedConnection);
+}
+
+void GenListPage::refreshPreviewNow() {
     if (!controller_ || !listArguments()) return;
     fetchTitle();
     if (model_->previewControls().empty() || model_->selectedId() < 0) return;

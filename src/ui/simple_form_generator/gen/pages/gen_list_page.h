@@ -63,7 +63,8 @@ public:
     // The title of fetch number `fetch` came.
     void showTitle(std::uint64_t fetch, const std::string& title);
     // Everything was asked again (a "REFRESH_ALL" of the list): the title, and the preview of the
-    // record it shows, fetched anew.
+    // record it shows, fetched anew on the window thread's next turn, so that the work that asked
+    // (a till's scan) and the redraw are steps of their own; asks of one turn fetch once.
     void refreshPreview();
     // The preview of fetch number `fetch` came; an older fetch or another record's is dropped.
     void showRefreshedPreview(std::uint64_t fetch, GenControls controls, std::int64_t objectId);
@@ -105,6 +106,10 @@ private:
     std::optional<std::string> listTitle_;
     std::uint64_t titleFetch_ = 0;
     std::uint64_t previewFetch_ = 0;
+    // A refresh of title and preview waits for the next turn.
+    bool previewRefreshQueued_ = false;
+
+    void refreshPreviewNow();
 };
 
 }  // namespace neska

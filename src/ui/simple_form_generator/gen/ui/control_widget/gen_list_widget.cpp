@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -437,9 +438,17 @@ void GenList::focusHeaderField(const std::string& fieldName) {
         pendingFocus_ = fieldName;
         return;
     }
-    if (!list_ || !list_->header()) return;
-    if (ControlRenderer* field = list_->header()->renderer(fieldName))
-        if (QWidget* target = field->focusTarget()) target->setFocus(Qt::OtherFocusReason);
+    // On the next turn, after the redraws that the commands before it queued (the preview beside
+    // the list takes the first focus as a form would).
+    QPointer<GenList> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, fieldName] {
+            if (!self || !self->list_ || !self->list_->header()) return;
+            if (ControlRenderer* field = self->list_->header()->renderer(fieldName))
+                if (QWidget* target = field->focusTarget()) target->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 std::string GenList::takePendingFocus() { return std::exchange(pendingFocus_, std::string()); }

@@ -122,8 +122,8 @@ public:
     void rebuildList();
     const Args& args() const { return args_; }
     PageRef page() const;
-    // "FOCUS=name": the header field takes the focus now, or once the header a queued rebuild
-    // makes is shown.
+    // "FOCUS=name": the header field takes the focus on the next turn (after the redraws queued
+    // before it), or once the header a queued rebuild makes is shown.
     void focusHeaderField(const std::string& fieldName);
     // The field to focus once the header is shown; "" when none. Taken once.
     std::string takePendingFocus();
