@@ -47,21 +47,22 @@ struct RowFigures {
 
 }  // namespace
 
-// The rows of the last document whose totals were read in one pass and found in line (every row
-// following the head, the places 1..n), figure by figure and in place order, with the mark of the
-// table they stand at. The totals and the count of that document are taken from here instead of
-// its thousand rows: the few rows changed since (named by the engine as it changes them, on this
-// connection) are read again one by one; a rollback, another connection's commit or many changes
-// make the next read go to all the rows again.
+// The live rows of the last document counted or summed, by id, and while its rows are in line
+// (every row following the head, the places 1..n) their figures in place order, with the mark of
+// the table they stand at. The count and the totals of that document are taken from here instead
+// of its thousand rows: the few rows changed since (named by the engine as it changes them, on
+// this connection) are read again one by one; a rollback, another connection's commit or many
+// changes make the next read go to all the rows again.
 struct DocRowSDAO::KeptRows {
     bool isLocal = false;
     int64_t docId = 0;
     SqliteService::TableWriteMark mark;
+    std::unordered_map<int64_t, size_t> placeOfId;  // row id -> index in byPlace (while in line)
+    bool inLine = false;
     std::optional<int64_t> dateMs;
     std::string journalType;
     std::string thirdPartyId;
-    std::vector<RowFigures> byPlace;                // place p at p - 1
-    std::unordered_map<int64_t, size_t> placeOfId;  // row id -> index in byPlace
+    std::vector<RowFigures> byPlace;  // place p at p - 1
 };
 
 namespace {
@@ -75,8 +76,21 @@ constexpr const char* kTotalsColumns =
 }  // namespace
 
 Result<int64_t> DocRowSDAO::countSync(int64_t docId) const {
-    if (const KeptRows* known = keptRowsOf(docId)) return static_cast<int64_t>(known->byPlace.size());
-    return getCountFilterSync({{"doc_id", docId}, {"deleted", false}});
+    if (const KeptRows* known = keptRowsOf(docId)) return static_cast<int64_t>(known->placeOfId.size());
+    // Taken before the pass: a change during it leaves the rows kept here already out of date.
+    const Result<SqliteService::TableWriteMark> mark = SqliteService::tableWriteMark("DocRow", isLocal());
+    if (!mark.ok()) return getCountFilterSync({{"doc_id", docId}, {"deleted", false}});
+    KeptRows kept;
+    const std::string error = scanRows(
+        "SELECT [id] FROM " + quotedTable() + " WHERE [doc_id] = ? AND [deleted] = 0", {docId},
+        [&] { kept.placeOfId.clear(); }, [&](const SqlCursor& c) { kept.placeOfId.emplace(c.integer(0), 0); });
+    if (!error.empty()) return failure(error);
+    kept.isLocal = isLocal();
+    kept.docId = docId;
+    kept.mark = mark.value();
+    const int64_t count = static_cast<int64_t>(kept.placeOfId.size());
+    rowsInLine = std::move(kept);
+    return count;
 }
 
 namespace {
@@ -134,7 +148,7 @@ Result<DocRowSDAO::RowTotals> DocRowSDAO::getRowTotalsSync(int64_t docId, const 
               thirdPartyId};
     VatSumsOfRows groups;
     if (const KeptRows* known = keptRowsOf(docId);
-        known && known->dateMs == head.dateMs && known->journalType == journalType &&
+        known && known->inLine && known->dateMs == head.dateMs && known->journalType == journalType &&
         known->thirdPartyId == thirdPartyId) {
         // The rows in place order, as the pass over the index of the document's rows hands them.
         for (size_t i = 0; i < known->byPlace.size(); ++i) {
@@ -148,7 +162,8 @@ Result<DocRowSDAO::RowTotals> DocRowSDAO::getRowTotalsSync(int64_t docId, const 
     // Taken before the pass: a change during it leaves the rows kept here already out of date.
     const Result<SqliteService::TableWriteMark> mark = SqliteService::tableWriteMark("DocRow", isLocal());
     std::vector<int64_t> places;
-    std::vector<std::pair<int64_t, RowFigures>> figures;  // by id, in the order read
+    std::vector<int64_t> ids;
+    std::vector<RowFigures> figures;  // of the rows in line, in the order read
     bool inPlace = true;
     const std::string error = scanRows(
         std::string("SELECT ") + kTotalsColumns + ", [id] FROM " + quotedTable() +
@@ -157,18 +172,20 @@ Result<DocRowSDAO::RowTotals> DocRowSDAO::getRowTotalsSync(int64_t docId, const 
         [&] {
             groups.clear();
             places.clear();
+            ids.clear();
             figures.clear();
             inPlace = true;
         },
         [&](const SqlCursor& c) {
             groups.add(c.text(0), c.real(1), c.real(2), c.real(3), c.real(4));
+            if (mark.ok()) ids.push_back(c.integer(8));
             if (!inPlace) return;
             if (c.type(4) != SqlCursor::Type::Integer || !followsHead(c, head)) {
                 inPlace = false;
                 return;
             }
             places.push_back(c.integer(4));
-            if (mark.ok()) figures.push_back({c.integer(8), {std::string(c.text(0)), c.real(1), c.real(2), c.real(3)}});
+            if (mark.ok()) figures.push_back({std::string(c.text(0)), c.real(1), c.real(2), c.real(3)});
         });
     if (!error.empty()) return failure(error);
 
@@ -183,20 +200,25 @@ Result<DocRowSDAO::RowTotals> DocRowSDAO::getRowTotalsSync(int64_t docId, const 
             seen[static_cast<size_t>(p)] = true;
         }
     }
-    if (inPlace && mark.ok()) {
+    if (mark.ok()) {
         KeptRows kept;
         kept.isLocal = isLocal();
         kept.docId = docId;
         kept.mark = mark.value();
-        kept.dateMs = head.dateMs;
-        kept.journalType = journalType;
-        kept.thirdPartyId = thirdPartyId;
-        kept.byPlace.resize(figures.size());
-        kept.placeOfId.reserve(figures.size());
-        for (size_t i = 0; i < figures.size(); ++i) {
-            const size_t at = static_cast<size_t>(places[i] - 1);
-            kept.byPlace[at] = std::move(figures[i].second);
-            kept.placeOfId.emplace(figures[i].first, at);
+        kept.placeOfId.reserve(ids.size());
+        if (inPlace) {
+            kept.inLine = true;
+            kept.dateMs = head.dateMs;
+            kept.journalType = journalType;
+            kept.thirdPartyId = thirdPartyId;
+            kept.byPlace.resize(figures.size());
+            for (size_t i = 0; i < figures.size(); ++i) {
+                const size_t at = static_cast<size_t>(places[i] - 1);
+                kept.byPlace[at] = std::move(figures[i]);
+                kept.placeOfId.emplace(ids[i], at);
+            }
+        } else {
+            for (const int64_t id : ids) kept.placeOfId.emplace(id, 0);
         }
         rowsInLine = std::move(kept);
     } else if (rowsInLine && rowsInLine->docId == docId && rowsInLine->isLocal == isLocal()) {
@@ -252,25 +274,35 @@ bool DocRowSDAO::takeInRow(int64_t rowId) const {
         });
     if (!error.empty()) return false;
     const auto known = kept.placeOfId.find(rowId);
+    const bool live = found && ofDoc;
+    // Out of line from this row on: only which rows are live is kept.
+    auto outOfLine = [&] {
+        if (live && known == kept.placeOfId.end()) kept.placeOfId.emplace(rowId, 0);
+        if (!live && known != kept.placeOfId.end()) kept.placeOfId.erase(known);
+        kept.inLine = false;
+        kept.byPlace.clear();
+        return true;
+    };
+    if (!kept.inLine) return outOfLine();
     const size_t n = kept.byPlace.size();
-    if (!found || !ofDoc) {
+    if (!live) {
         // Not (or no longer) one of the document's rows: the others stay in line only when it
         // was none of them or the last one.
         if (known == kept.placeOfId.end()) return true;
-        if (known->second + 1 != n) return false;
+        if (known->second + 1 != n) return outOfLine();
         kept.byPlace.pop_back();
         kept.placeOfId.erase(known);
         return true;
     }
-    if (!inLine) return false;
+    if (!inLine) return outOfLine();
     if (known != kept.placeOfId.end()) {
         // Changed in its place.
-        if (static_cast<int64_t>(known->second) + 1 != place) return false;
+        if (static_cast<int64_t>(known->second) + 1 != place) return outOfLine();
         kept.byPlace[known->second] = std::move(figures);
         return true;
     }
     // A new row of the document: in line only at the next place.
-    if (place != static_cast<int64_t>(n) + 1) return false;
+    if (place != static_cast<int64_t>(n) + 1) return outOfLine();
     kept.byPlace.push_back(std::move(figures));
     kept.placeOfId.emplace(rowId, n);
     return true;

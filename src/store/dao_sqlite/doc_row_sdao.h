@@ -173,9 +173,10 @@ public:
     Result<std::vector<std::pair<std::string, double>>> getQtyByItemSync(int64_t docId) const;
     // Both of the above in one pass over the document's rows: the save of a ticket of a thousand
     // rows reads them once and sorts nothing.
-    // The figures of the rows of the last document found in line are kept on this thread: while
-    // only a few of the table's rows change on this connection (SqliteService::rowsChangedSince),
-    // this and countSync answer from them after reading those rows alone.
+    // The rows of the last document counted or summed are kept on this thread (with their figures
+    // while they are in line): while only a few of the table's rows change on this connection
+    // (SqliteService::rowsChangedSince), this and countSync answer from them after reading those
+    // rows alone.
     Result<RowTotals> getRowTotalsSync(int64_t docId, const std::optional<DateTime>& date,
                                        const std::string& journalType, const std::string& thirdPartyId) const;
     // The fields that a line of an outgoing e-invoice shows (item, name, comment, quantity, unit
@@ -194,7 +195,7 @@ private:
     // The kept rows of the document brought up to date, or null when none are kept or they
     // cannot be brought up to date (then dropped).
     const KeptRows* keptRowsOf(int64_t docId) const;
-    // One changed row read again into the kept rows; false when they are out of line with it.
+    // One changed row read again into the kept rows; false when it cannot be read.
     bool takeInRow(int64_t rowId) const;
 };
 

@@ -288,10 +288,11 @@ TEST_F(DocTotalsTest, AThousandRowDocumentChangedRowByRowKeepsTheTotalsOfAFullRe
         EXPECT_EQ(keptSave.totalVatAmounts, fullSave.totalVatAmounts);
         EXPECT_EQ(keptSave.amountToPay, fullSave.amountToPay);
         doc = fullSave;
-        if (!SessionService::isSqlite() || !kept.inPlace) return;
+        if (!SessionService::isSqlite()) return;
         int64_t count = 0;
         const std::vector<DocRowSDAO::VatSum> full = fullRead(count);
         EXPECT_EQ(keptCount, count);
+        if (!kept.inPlace) return;
         ASSERT_EQ(kept.vatSums.size(), full.size());
         for (size_t i = 0; i < full.size(); ++i) {
             EXPECT_EQ(kept.vatSums[i].vatCode, full[i].vatCode) << i;
@@ -366,6 +367,15 @@ TEST_F(DocTotalsTest, AThousandRowDocumentChangedRowByRowKeepsTheTotalsOfAFullRe
     expectAsAFullRead("a row in the middle deleted");
     rewrite(ids[200], [](DocRow& r) { r.rowOrder = 5000; });
     expectAsAFullRead("a row taken out of its place");
+
+    // Counted before any sum: the count follows the rows deleted and added.
+    dropKept();
+    const int64_t counted = must(DocRowLDAO::countSync(doc));
+    rewrite(ids[600], [](DocRow& r) { r.deleted = true; });
+    EXPECT_EQ(must(DocRowLDAO::countSync(doc)), counted - 1);
+    totalsRows(doc, {{"21", 21, 1, false, counted}, {"6", 6, 1, true, counted + 1}});
+    EXPECT_EQ(must(DocRowLDAO::countSync(doc)), counted);
+    expectAsAFullRead("rows deleted and added after a count");
 }
 
 // A scan on a ticket of a customer stores the row with the head's third party at once: the save
