@@ -52,7 +52,8 @@ struct RowFigures {
 // the table they stand at. The count and the totals of that document are taken from here instead
 // of its thousand rows: the few rows changed since (named by the engine as it changes them, on
 // this connection) are read again one by one; a rollback, another connection's commit or many
-// changes make the next read go to all the rows again.
+// changes make the next read go to all the rows again. (The table's delete triggers keep the
+// engine from emptying it past its report of each row.)
 struct DocRowSDAO::KeptRows {
     bool isLocal = false;
     int64_t docId = 0;

@@ -149,7 +149,9 @@ public:
     // the same table are equal only when, between them, this thread's connection changed none of
     // its rows (its own statements and triggers), rolled nothing back, and no other connection
     // committed to the database. The row changes are counted from the first mark asked of the
-    // table on the connection.
+    // table on the connection, as the engine reports them: every row a statement or trigger
+    // inserts, updates or deletes, but not a table emptied whole by a DELETE without WHERE on a
+    // table without triggers, nor a rollback to a savepoint (nothing here uses savepoints).
     struct TableWriteMark {
         uint64_t connection = 0;  // which connection, among all the process opened
         uint64_t rowChanges = 0;
