@@ -1,7 +1,14 @@
 #include "store/dao_client/discount_ldao.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/services/cache_service.h"
 #include "base/services/date_tools.h"
@@ -76,11 +83,25 @@ struct CompiledDiscount {
     std::vector<std::pair<size_t, std::string>> filled;
 };
 
+// The discounts that can match a row, found without judging each one: a discount whose first
+// filled criterion (among the criteria in use) is criterion i with value v can match only a row
+// whose value i is v; one without any filled criterion in use can match every row. Each list
+// holds places in the evaluation order, ascending.
+struct DiscountCandidates {
+    size_t criteria = 0;  // the number of criteria it was built for
+    std::vector<uint32_t> open;
+    std::vector<std::unordered_map<std::string, std::vector<uint32_t>>> byValue;
+    // The first discount that reads the journal for its kind (type 1 or 2), if any: the full
+    // evaluation reads the journal there, and a read that fails fails the price.
+    std::optional<uint32_t> firstByJournal;
+};
+
 // What pricing keeps between rows.
 struct DiscountCache {
     uint64_t writes = 0;
     bool haveDiscounts = false;
     std::vector<CompiledDiscount> discounts;  // not deleted, in evaluation order
+    std::optional<DiscountCandidates> candidates;  // over discounts, built at the first row
     // The criteria fields and the setting texts they were built from.
     bool haveFields = false;
     std::vector<std::string> fieldTexts;
@@ -180,6 +201,7 @@ Result<const std::vector<CompiledDiscount>*> cachedDiscounts(DiscountCache& cach
         Result<std::vector<Discount>> all = DiscountLDAO::getList();
         if (!all.ok()) return failure(all.error());
         cache.discounts.clear();
+        cache.candidates.reset();
         for (Discount& d : all.value()) {
             CompiledDiscount c{std::move(d), {}};
             for (size_t i = 0; i < c.discount.fieldValues.size(); ++i)
@@ -189,6 +211,34 @@ Result<const std::vector<CompiledDiscount>*> cachedDiscounts(DiscountCache& cach
         cache.haveDiscounts = true;
     }
     return &cache.discounts;
+}
+
+const DiscountCandidates& cachedCandidates(DiscountCache& cache, size_t criteria) {
+    if (cache.candidates && cache.candidates->criteria == criteria) return *cache.candidates;
+    DiscountCandidates& c = cache.candidates.emplace();
+    c.criteria = criteria;
+    c.byValue.resize(criteria);
+    for (uint32_t at = 0; at < cache.discounts.size(); ++at) {
+        const CompiledDiscount& d = cache.discounts[at];
+        if (!c.firstByJournal && (d.discount.type == 1 || d.discount.type == 2)) c.firstByJournal = at;
+        const auto first = std::find_if(d.filled.begin(), d.filled.end(),
+                                        [&](const std::pair<size_t, std::string>& f) { return f.first < criteria; });
+        if (first == d.filled.end()) c.open.push_back(at);
+        else c.byValue[first->first][first->second].push_back(at);
+    }
+    return c;
+}
+
+// The places of the discounts that can match a row of those criterion values, ascending.
+std::vector<uint32_t> candidatesFor(const DiscountCandidates& c, const std::vector<std::string>& values) {
+    std::vector<const std::vector<uint32_t>*> lists{&c.open};
+    for (size_t i = 0; i < c.byValue.size() && i < values.size(); ++i)
+        if (auto found = c.byValue[i].find(values[i]); found != c.byValue[i].end()) lists.push_back(&found->second);
+    std::vector<uint32_t> out;
+    for (const std::vector<uint32_t>* list : lists) out.insert(out.end(), list->begin(), list->end());
+    // Each discount lies in one list at most: a sort puts them back in the evaluation order.
+    if (lists.size() > 1) std::sort(out.begin(), out.end());
+    return out;
 }
 
 // One filled criterion against the row's value: exact, with regard to case.
@@ -336,7 +386,8 @@ Result<DiscountPrice> DiscountLDAO::getDiscountPrice(const Doc& doc, const DocRo
         return *journal ? &**journal : nullptr;
     };
 
-    for (const CompiledDiscount& compiled : *discounts.value()) {
+    // The first discount in evaluation order that applies: the answer, none, or the error.
+    auto judge = [&](const CompiledDiscount& compiled) -> std::optional<Result<DiscountPrice>> {
         const Discount& discount = compiled.discount;
         if (discount.type == 1 || discount.type == 2) {
             Result<const Journal*> j = theJournal();
@@ -345,17 +396,17 @@ Result<DiscountPrice> DiscountLDAO::getDiscountPrice(const Doc& doc, const DocRo
             if ((discount.type == 1 && JournalLDAO::isTypeCustomer(type)) ||
                 (discount.type == 2 && JournalLDAO::isTypeSupplier(type))) {
                 if (verboseShown()) LogService::verbose(_discountToString(discount) + " -> not for this journal");
-                continue;
+                return std::nullopt;
             }
         }
         if (!_dateIsBetween(doc.date, discount.dateFrom, discount.dateTo)) {
             if (verboseShown())
                 LogService::verbose(_discountToString(discount) + " -> " + DateTools::ddMMyyHH(doc.date) + " out dates");
-            continue;
+            return std::nullopt;
         }
         if (!filledMatch(compiled, values)) {
             if (verboseShown()) LogService::verbose(_discountToString(discount) + " -> no match");
-            continue;
+            return std::nullopt;
         }
         Result<const Journal*> j = theJournal();
         if (!j.ok()) return failure(j.error());
@@ -366,6 +417,23 @@ Result<DiscountPrice> DiscountLDAO::getDiscountPrice(const Doc& doc, const DocRo
         LogService::info(_discountToString(discount) + " -> MATCH => return(" + twoDecimals(answer.discountPc) + ", " +
                          twoDecimals(answer.price) + ")");
         return answer;
+    };
+
+    const std::vector<CompiledDiscount>& all = *discounts.value();
+    // The verbose log tells of every discount: then each one is judged.
+    if (verboseShown()) {
+        for (const CompiledDiscount& compiled : all)
+            if (std::optional<Result<DiscountPrice>> answer = judge(compiled)) return std::move(*answer);
+        return DiscountPrice{};
+    }
+    // Otherwise only those whose criteria can match; the others would be passed over all the same.
+    const DiscountCandidates& candidates = cachedCandidates(cache, values.size());
+    for (const uint32_t at : candidatesFor(candidates, values))
+        if (std::optional<Result<DiscountPrice>> answer = judge(all[at])) return std::move(*answer);
+    // Judging them all would have read the journal at the first discount for one kind of journal.
+    if (candidates.firstByJournal) {
+        Result<const Journal*> j = theJournal();
+        if (!j.ok()) return failure(j.error());
     }
     return DiscountPrice{};
 }

@@ -152,6 +152,9 @@ std::string DocRowLDAO::saveDocAndRow(Doc& doc, DocRow& row, const Item* item) {
             return e;
         updateTimeStamp(row);
         row.isToSynchronize = SessionService::isDbCloud();
+        // The head's save below gives every row the head's third party: the new row is stored
+        // with it at once, so that the save finds every row in line and rewrites none of them.
+        if (doc.posOperation.empty()) row.thirdPartyId = doc.thirdPartyId;
         if (std::string e = save(row, doc, true, true); !e.empty()) return e;
         // The order recount stored the delivery's new deposits: keep them through the save below.
         if (!row.docRowId2.empty()) {

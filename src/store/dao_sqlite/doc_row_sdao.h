@@ -13,6 +13,7 @@
 #include "base/tools/date_time.h"
 #include "model/om_api/doc_row.h"
 #include "store/dao_sqlite/base_sdao.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -172,6 +173,10 @@ public:
     Result<std::vector<std::pair<std::string, double>>> getQtyByItemSync(int64_t docId) const;
     // Both of the above in one pass over the document's rows: the save of a ticket of a thousand
     // rows reads them once and sorts nothing.
+    // The rows of the last document counted or summed are kept on this thread (with their figures
+    // while they are in line): while only a few of the table's rows change on this connection
+    // (SqliteService::rowsChangedSince), this and countSync answer from them after reading those
+    // rows alone.
     Result<RowTotals> getRowTotalsSync(int64_t docId, const std::optional<DateTime>& date,
                                        const std::string& journalType, const std::string& thirdPartyId) const;
     // The fields that a line of an outgoing e-invoice shows (item, name, comment, quantity, unit
@@ -183,6 +188,15 @@ public:
     Result<std::vector<RowToAlign>> getRowsToAlignSync(int64_t docId, const std::optional<DateTime>& date,
                                                        const std::string& journalType,
                                                        const std::string& thirdPartyId) const;
+
+    struct KeptRows;
+
+private:
+    // The kept rows of the document brought up to date, or null when none are kept or they
+    // cannot be brought up to date (then dropped).
+    const KeptRows* keptRowsOf(int64_t docId) const;
+    // One changed row read again into the kept rows; false when it cannot be read.
+    bool takeInRow(int64_t rowId) const;
 };
 
 

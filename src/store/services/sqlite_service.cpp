@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -39,8 +40,28 @@ public:
     // No locking of the engine's own: a connection belongs to the one thread that opened it
     // (the engine is per thread), so the lock taken at every column read would only cost.
     explicit SqliteConnection(const std::string& path)
-        : db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, 0) {}
+        : db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, 0) {
+        sqlite3_update_hook(db.getHandle(), &SqliteConnection::onRowChange, this);
+        sqlite3_rollback_hook(db.getHandle(), &SqliteConnection::onRollback, this);
+    }
     SQLite::Database db;
+
+    // What SqliteService::tableWriteMark reads: this connection among all opened in the process,
+    // the row changes it made per table asked about (from the first ask on), and its rollbacks.
+    const uint64_t serial = nextSerial.fetch_add(1) + 1;
+    uint64_t rollbacks = 0;
+    // The row changes of a table asked about, with the ids of the last ones: the change number
+    // k went to recent[k % kRecentRowChanges].
+    struct Watched {
+        std::string table;
+        uint64_t count = 0;
+        std::array<int64_t, SqliteService::kRecentRowChanges> recent{};
+    };
+    Watched& watchedOf(std::string_view table) {
+        for (Watched& w : watched)
+            if (w.table == table) return w;
+        return watched.emplace_back(Watched{std::string(table)});
+    }
 
     // Statements with bound values, prepared once per connection and text: the stores repeat
     // the same few texts per table, and preparing is most of the cost of a one-row statement.
@@ -74,6 +95,18 @@ public:
     }
 
 private:
+    // Every row inserted, updated or deleted on this connection, a trigger's too (a table with a
+    // trigger is never emptied by the shortcut that passes the hook by).
+    // The engine names the row by its new id only when an update changes a row's id: nothing
+    // here changes the id of a stored row.
+    static void onRowChange(void* self, int, const char*, const char* table, sqlite3_int64 rowId) {
+        for (Watched& w : static_cast<SqliteConnection*>(self)->watched)
+            if (w.table == table) w.recent[++w.count % SqliteService::kRecentRowChanges] = rowId;
+    }
+    static void onRollback(void* self) { ++static_cast<SqliteConnection*>(self)->rollbacks; }
+    static inline std::atomic<uint64_t> nextSerial{0};
+    std::vector<Watched> watched;
+
     struct Finalize {
         void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
     };
@@ -841,6 +874,40 @@ SqliteConnection& SqliteService::getLocal() {
 }
 
 bool SqliteService::isLocalTable(const DicTable& table) { return table.apiName.empty(); }
+
+Result<SqliteService::TableWriteMark> SqliteService::tableWriteMark(std::string_view table, bool isLocal) {
+    if (!isOpen()) return failure(TS::l(kNotOpen));
+    try {
+        SqliteConnection& connection = get(isLocal);
+        TableWriteMark mark;
+        mark.connection = connection.serial;
+        mark.rowChanges = connection.watchedOf(table).count;
+        mark.rollbacks = connection.rollbacks;
+        sqlite3_stmt* st = connection.preparedRaw("PRAGMA data_version");
+        sqlite3_reset(st);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) mark.dataVersion = sqlite3_column_int64(st, 0);
+        sqlite3_reset(st);
+        if (rc != SQLITE_ROW) return failure(std::string(sqlite3_errstr(rc)));
+        return mark;
+    } catch (const std::exception& e) {
+        return failure(std::string(e.what()));
+    }
+}
+
+std::optional<std::vector<int64_t>> SqliteService::rowsChangedSince(const TableWriteMark& mark, std::string_view table,
+                                                                    bool isLocal, TableWriteMark& now) {
+    Result<TableWriteMark> current = tableWriteMark(table, isLocal);
+    if (!current.ok()) return std::nullopt;
+    now = current.value();
+    if (now.connection != mark.connection || now.rollbacks != mark.rollbacks || now.dataVersion != mark.dataVersion ||
+        now.rowChanges < mark.rowChanges || now.rowChanges - mark.rowChanges > kRecentRowChanges)
+        return std::nullopt;
+    const SqliteConnection::Watched& w = get(isLocal).watchedOf(table);
+    std::vector<int64_t> ids;
+    for (uint64_t k = mark.rowChanges + 1; k <= now.rowChanges; ++k) ids.push_back(w.recent[k % kRecentRowChanges]);
+    return ids;
+}
 
 // --- Statements ---
 

@@ -145,6 +145,29 @@ public:
     // Whether the table lives in the local database (its dictionary has no server name).
     static bool isLocalTable(const DicTable& table);
 
+    // Where the rows of a table stand, for a reader that keeps what it read of them: two marks of
+    // the same table are equal only when, between them, this thread's connection changed none of
+    // its rows (its own statements and triggers), rolled nothing back, and no other connection
+    // committed to the database. The row changes are counted from the first mark asked of the
+    // table on the connection, as the engine reports them: every row a statement or trigger
+    // inserts, updates or deletes, but not a table emptied whole by a DELETE without WHERE on a
+    // table without triggers, nor a rollback to a savepoint (nothing here uses savepoints).
+    struct TableWriteMark {
+        uint64_t connection = 0;  // which connection, among all the process opened
+        uint64_t rowChanges = 0;
+        uint64_t rollbacks = 0;
+        int64_t dataVersion = 0;  // the other connections' commits (PRAGMA data_version)
+        bool operator==(const TableWriteMark&) const = default;
+    };
+    static Result<TableWriteMark> tableWriteMark(std::string_view table, bool isLocal = false);
+    // The ids of the rows of the table changed on this connection since that mark, in the order
+    // of the changes (an id again for each change), with the mark now in `now`; none when they
+    // cannot be told: another connection, a rollback or another connection's commit since, or
+    // more than kRecentRowChanges changes.
+    static constexpr size_t kRecentRowChanges = 32;
+    static std::optional<std::vector<int64_t>> rowsChangedSince(const TableWriteMark& mark, std::string_view table,
+                                                                bool isLocal, TableWriteMark& now);
+
     // --- Statements, with the retry while the database is locked ---
 
     static Result<SqlRows> trySelectSqlSync(const std::string& sql, const SqlValues& values = {},

@@ -1,5 +1,7 @@
 #include "store/dao_client/discount_ldao.h"
 
+#include "base/services/log_service.h"
+#include "base/tools/date_time.h"
 #include "logic/services/count.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/use.h"
@@ -196,6 +198,58 @@ TEST_F(DiscountLDAOTest, ADiscountTypePricesOnlyItsSideAndADocumentWithoutJourna
     EXPECT_EQ(priceFor(docOf("")), (DiscountPrice{0, 5}));
     EXPECT_EQ(priceFor(docOf("VF")), (DiscountPrice{0, 6}));
     EXPECT_EQ(priceFor(docOf("AC")), (DiscountPrice{}));
+}
+
+// Among many discounts only those whose criteria can match are judged; the verbose log judges
+// every one in order: both give the same answer for every kind of row, journal and date.
+TEST_F(DiscountLDAOTest, AmongManyDiscountsTheAnswerIsTheOneOfJudgingEachInOrder) {
+    const char* families[] = {"shoes", "boots", "", " ", "Shoes"};
+    const char* brands[] = {"BRAND1", "BRAND2", "", "X"};
+    std::vector<Discount> all;
+    for (int i = 0; i < 120; ++i) {
+        Discount d = must(DiscountLDAO::create());
+        d.fieldValues = {families[i % 5], brands[(i / 5) % 4]};
+        d.evaluationOrder = 120 - i;  // the order of the store, not of the making
+        d.type = i % 3;
+        d.discountPc = i % 50;
+        d.unitPrice = i % 7 == 0 ? i : 0;
+        d.finalPrice = i % 7 == 0 ? i * 1.21 : 0;
+        if (i % 4 == 1) d.dateFrom = DateTime::local(2024, 7, 1);
+        if (i % 6 == 2) d.dateTo = DateTime::local(2024, 5, 31);
+        all.push_back(std::move(d));
+    }
+    ASSERT_EQ(DiscountLDAO::justSaveAllSync(all), "");
+    std::vector<Item> items;
+    for (const char* family : {"shoes", "boots", "Shoes", "hats", ""})
+        for (const char* brand : {"BRAND1", "BRAND2", "X", ""}) {
+            Item it;
+            it.itemId = std::string("IT-") + family + brand;
+            it.familyCode = family;
+            it.analyticsIds = {brand};
+            items.push_back(it);
+        }
+    std::vector<const Item*> rows{nullptr};  // a row of no item too
+    for (const Item& it : items) rows.push_back(&it);
+    const int level = LogService::logLevelConsole;
+    int matched = 0;
+    for (const char* journal : {"VF", "VN", "AC", "ST", "", "NOPE"})
+        for (const std::optional<DateTime>& date :
+             {std::optional<DateTime>(DateTime::local(2024, 6, 1)), std::optional<DateTime>(DateTime::local(2024, 8, 1)),
+              std::optional<DateTime>()})
+            for (const Item* it : rows) {
+                LogService::logLevelConsole = 2;
+                const DiscountPrice quick = priceFor(docOf(journal, date), it);
+                LogService::logLevelConsole = 1;
+                testing::internal::CaptureStdout();
+                testing::internal::CaptureStderr();
+                const DiscountPrice judged = priceFor(docOf(journal, date), it);
+                testing::internal::GetCapturedStdout();
+                testing::internal::GetCapturedStderr();
+                LogService::logLevelConsole = level;
+                EXPECT_EQ(quick, judged) << journal << " " << (it ? it->itemId : "no item");
+                if (quick != DiscountPrice{}) ++matched;
+            }
+    EXPECT_GT(matched, 200);  // most rows find a discount, not all the same one
 }
 
 TEST_F(DiscountLDAOTest, TheListKeepsTheOrderAndSearchesTheCriterionValuesWithCase) {

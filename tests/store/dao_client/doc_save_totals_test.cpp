@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,9 +12,11 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/objectdb_dao/doc_row_idao.h"
+#include "store/services/sqlite_service.h"
 #include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -239,6 +242,162 @@ TEST_F(DocTotalsTest, ASaveRenumbersRowsOutOfPlaceWritingOnlyThose) {
     // Saved again: in place, nothing written.
     ASSERT_EQ(DocLDAO::save(doc), "");
     EXPECT_EQ(totalsCountOf(logText(), "DocRowLDAO.justSaveSync("), 3u);
+}
+
+// The totals of a document whose rows change one at a time (added last, changed in place, deleted,
+// moved, written behind the data access, rolled back) equal at every step those of a full read of
+// its rows, and so does its count of rows.
+TEST_F(DocTotalsTest, AThousandRowDocumentChangedRowByRowKeepsTheTotalsOfAFullRead) {
+    totalsJournal("TK");
+    Doc doc = test::storeDoc("TK", "CI");
+    Doc other = test::storeDoc("TK", "CI");
+    std::vector<TotalsRowShape> shapes;
+    const char* codes[] = {"21", "6", "0"};
+    const double rates[] = {21, 6, 0};
+    for (int i = 0; i < 1000; ++i) shapes.push_back({codes[i % 3], rates[i % 3], 0.01 * (i % 97) + 1.37});
+    std::vector<int64_t> ids = totalsRows(doc, shapes);
+    const int64_t otherRow = totalsRows(other, {{"21", 21, 1}})[0];
+
+    // The rows as stored, summed in their order; the count of them.
+    auto fullRead = [&](int64_t& count) {
+        DocRowSDAO::VatSumsOfRows sums;
+        count = 0;
+        for (const SqlRow& r : must(SqliteService::trySelectSqlSync(
+                 "SELECT [vatCode], [vatPc], [amount], [amountVatIncluded], [rowOrder] FROM [DocRow] "
+                 "WHERE [doc_id] = ? AND [deleted] = 0 ORDER BY [rowOrder], [id]",
+                 {doc.id}))) {
+            sums.add(r.text("vatCode"), r.real("vatPc"), r.real("amount"), r.real("amountVatIncluded"),
+                     r.real("rowOrder"));
+            ++count;
+        }
+        return sums.take();
+    };
+    // Whatever is kept of the rows is dropped at a rollback: the next read goes to every row.
+    auto dropKept = [] { EXPECT_EQ(UnitOfWork::run([] { return std::string("dropped"); }), "dropped"); };
+    auto expectAsAFullRead = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const DocRowSDAO::RowTotals kept = must(DocRowLDAO::getRowTotalsOfDoc(doc));
+        const int64_t keptCount = must(DocRowLDAO::countSync(doc));
+        Doc keptSave = doc;
+        ASSERT_EQ(DocLDAO::save(keptSave), "");
+        dropKept();
+        Doc fullSave = doc;
+        ASSERT_EQ(DocLDAO::save(fullSave), "");
+        EXPECT_EQ(keptSave.totalVatCodes, fullSave.totalVatCodes);
+        EXPECT_EQ(keptSave.totalBaseAmounts, fullSave.totalBaseAmounts);
+        EXPECT_EQ(keptSave.totalVatAmounts, fullSave.totalVatAmounts);
+        EXPECT_EQ(keptSave.amountToPay, fullSave.amountToPay);
+        doc = fullSave;
+        if (!SessionService::isSqlite()) return;
+        int64_t count = 0;
+        const std::vector<DocRowSDAO::VatSum> full = fullRead(count);
+        EXPECT_EQ(keptCount, count);
+        if (!kept.inPlace) return;
+        ASSERT_EQ(kept.vatSums.size(), full.size());
+        for (size_t i = 0; i < full.size(); ++i) {
+            EXPECT_EQ(kept.vatSums[i].vatCode, full[i].vatCode) << i;
+            EXPECT_EQ(kept.vatSums[i].vatPc, full[i].vatPc) << i;
+            EXPECT_EQ(kept.vatSums[i].amount, full[i].amount) << i;
+            EXPECT_EQ(kept.vatSums[i].amountVatIncluded, full[i].amountVatIncluded) << i;
+        }
+    };
+    auto rewrite = [&](int64_t id, const std::function<void(DocRow&)>& change) {
+        DocRow row = storedTotalsRow(id);
+        change(row);
+        EXPECT_EQ(DocRowLDAO::justSaveSync(row), "");
+    };
+    expectAsAFullRead("as stored");
+    expectAsAFullRead("read twice");
+
+    DocRow added = must(DocRowLDAO::newWithDoc(doc));
+    EXPECT_EQ(added.rowOrder, 1001);
+    added.vatCode = "12";
+    added.vatPc = 12;
+    added.amount = 3.33;
+    added.amountVatIncluded = 3.73;
+    added.date = doc.date;
+    added.journalType = "CI";
+    added.thirdPartyId = doc.thirdPartyId;
+    ASSERT_EQ(DocRowLDAO::justSaveSync(added), "");
+    ids.push_back(added.id);
+    expectAsAFullRead("a row added last, of a new code");
+
+    rewrite(otherRow, [](DocRow& r) { r.amount = 7; });
+    expectAsAFullRead("a row of another document changed");
+    rewrite(ids[500], [](DocRow& r) { r.amount += 0.07; r.amountVatIncluded += 0.08; });
+    expectAsAFullRead("a row changed in its place");
+    rewrite(ids[0], [](DocRow& r) { r.vatCode = "12"; r.vatPc = 12; });
+    expectAsAFullRead("the first row of a code moved to another code");
+    rewrite(ids.back(), [](DocRow& r) { r.deleted = true; });
+    ids.pop_back();
+    expectAsAFullRead("the last row deleted");
+    rewrite(ids[10], [&](DocRow& r) { r.thirdPartyId = "ELSE"; });
+    expectAsAFullRead("a row no longer following the head");
+    rewrite(ids[20], [](DocRow& r) { r.amount = 99.99; });
+    DocRow behind = storedTotalsRow(ids[30]);
+    behind.amount = 55.55;
+    ASSERT_EQ(storeRowAsIs(behind), "");
+    expectAsAFullRead("a row written past the data access");
+    if (SessionService::isSqlite()) {
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("DELETE FROM [DocRow] WHERE [id] = ?", {ids.back()}), "");
+        ids.pop_back();
+        expectAsAFullRead("the last row deleted by a statement");
+    }
+    std::vector<DocRow> many;
+    for (size_t i = 300; i < 340; ++i) {
+        many.push_back(storedTotalsRow(ids[i]));
+        many.back().amount += 0.5;
+    }
+    ASSERT_EQ(DocRowLDAO::justSaveAllSync(many), "");
+    expectAsAFullRead("forty rows changed at once");
+    // A row written in a unit of work that fails: nothing of it stays, nor in the totals.
+    const std::string failed = UnitOfWork::run([&]() -> std::string {
+        DocRow row = storedTotalsRow(ids[40]);
+        row.amount = 1234.56;
+        if (std::string e = DocRowLDAO::justSaveSync(row); !e.empty()) return e;
+        EXPECT_EQ(must(DocRowLDAO::getRowTotalsOfDoc(doc)).vatSums.size(), 4u);
+        return "refused";
+    });
+    EXPECT_EQ(failed, "refused");
+    EXPECT_EQ(storedTotalsRow(ids[40]).amount, shapes[40].amount);
+    expectAsAFullRead("a row written and rolled back");
+    rewrite(ids.back(), [&](DocRow& r) { r.doc_id = other.id; });
+    expectAsAFullRead("the last row moved to another document");
+    rewrite(ids[100], [](DocRow& r) { r.deleted = true; });
+    expectAsAFullRead("a row in the middle deleted");
+    rewrite(ids[200], [](DocRow& r) { r.rowOrder = 5000; });
+    expectAsAFullRead("a row taken out of its place");
+
+    // Counted before any sum: the count follows the rows deleted and added.
+    dropKept();
+    const int64_t counted = must(DocRowLDAO::countSync(doc));
+    rewrite(ids[600], [](DocRow& r) { r.deleted = true; });
+    EXPECT_EQ(must(DocRowLDAO::countSync(doc)), counted - 1);
+    totalsRows(doc, {{"21", 21, 1, false, counted}, {"6", 6, 1, true, counted + 1}});
+    EXPECT_EQ(must(DocRowLDAO::countSync(doc)), counted);
+    expectAsAFullRead("rows deleted and added after a count");
+}
+
+// A scan on a ticket of a customer stores the row with the head's third party at once: the save
+// of the head then finds every row in line and writes none again.
+TEST_F(DocTotalsTest, ARowSavedWithItsHeadIsStoredInLineWithIt) {
+    totalsJournal("TS");
+    Doc doc = test::storeDoc("TS", "CI", "CUST");
+    for (int i = 0; i < 3; ++i) {
+        DocRow row = must(DocRowLDAO::newWithDoc(doc));
+        row.name = "Row " + std::to_string(i);
+        row.qty = 1;
+        row.unitPrice = 2.5 + i;
+        row.vatCode = "21";
+        row.vatPc = 21;
+        const size_t before = totalsCountOf(logText(), "DocRowLDAO.justSaveSync(");
+        ASSERT_EQ(DocRowLDAO::saveDocAndRow(doc, row, nullptr), "");
+        EXPECT_EQ(totalsCountOf(logText(), "DocRowLDAO.justSaveSync("), before + 1);
+        EXPECT_EQ(row.thirdPartyId, "CUST");
+        EXPECT_EQ(storedTotalsRow(row.id).thirdPartyId, "CUST");
+    }
+    EXPECT_EQ(doc.totalBaseAmounts, (std::vector<double>{10.50}));
+    EXPECT_EQ(doc.amountToPay, 12.71);
 }
 
 }  // namespace
