@@ -57,11 +57,14 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
         {"Action", {{"docNumber", "docJournalId"}, {"actionFolderId"}}},
         // The log's lines newest first: a page walks the index from today's end.
         {"AdminLog", {{"created"}}},
-        {"AgentPos", {{"agentCode"}}},
+        // The till's agents in the list's order (display order, code, local id): no sort of whole rows.
+        {"AgentPos", {{"agentCode"}, {"displayOrder", "agentCode", "id"}}},
         {"Analytics", {{"entity", "level", "deleted", "analyticsId"}}},
         {"Attachment", {{"table", "key"}}},
         {"Barcode", {{"barcode"}, {"number"}, {"itemId", "colorId", "size"}, {"number", kUniqueWhereNumbered}}},
         {"BatchSerial", {{"batchSerialNumber"}}},
+        // The colours of a grid in the list's order (code, then local id).
+        {"Color", {{"colorGridId", "colorId", "id"}}},
         {"Contact", {{"thirdPartyId"}}},
         {"Doc", {{"date"}, {"number", "journalId"}, {"journalId", "number"}, {"journalId", "date"}, {"journalId2", "number2"}, {"journalType", "isClosed", "date"}, {"isToSendToPeppol", "peppolTechnicalStatus", "date"}}},
         {"DocPayment", {{"number", "journalId"}, {"doc_id"}}},
