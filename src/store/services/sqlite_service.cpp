@@ -134,7 +134,8 @@ namespace {
 // index of the document rows by journal and date; 11 those of the document rows by date and of
 // their deleted rows, and of the administration log by date; 12 that of the document rows by
 // date and local id, in place of the one by date and deleted flag; 13 those of the colours of a
-// grid and of the till's agents in their list orders.
+// grid and of the till's agents in their list orders, and that of the documents by date, local
+// id and deleted flag in place of the one by date.
 constexpr int64_t kSchemaVersion = 13;
 
 constexpr const char* kNotOpen = "3095^Database is not open";

@@ -197,23 +197,29 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheIndexesOfTheOpenOrder
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
 }
 
-TEST_F(SqliteServiceTest, AFolderOfTheLastGenerationGetsTheIndexesOfTheColourAndAgentListsAtItsNextOpen) {
+TEST_F(SqliteServiceTest, AFolderOfTheLastGenerationGetsTheIndexesOfTheColourAgentAndDocumentListsAtItsNextOpen) {
     ASSERT_TRUE(SqliteService::open("acme"));
-    const std::vector<std::string> added{"idx_color_colorgridid_colorid_id", "idx_agentpos_displayorder_agentcode_id"};
+    const std::vector<std::string> added{"idx_color_colorgridid_colorid_id", "idx_agentpos_displayorder_agentcode_id",
+                                         "idx_doc_date_id_deleted"};
     for (const std::string& index : added) {
         ASSERT_TRUE(namesOf("index", false).count(index)) << index;
         ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP INDEX [" + index + "]"), "");
     }
+    // The one the documents' index replaces, as an older folder has it.
+    ASSERT_FALSE(namesOf("index", false).count("idx_doc_date"));
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE INDEX [idx_doc_date] ON [Doc] ([date])"), "");
     ASSERT_EQ(SettingsService::saveSettingIsolateSync("sqlite_schema_version", DynValue(12)), "");
     SqliteService::close();
     ASSERT_TRUE(SqliteService::open("acme"));
     for (const std::string& index : added) EXPECT_TRUE(namesOf("index", false).count(index)) << index;
+    EXPECT_FALSE(namesOf("index", false).count("idx_doc_date"));
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
     // The lists read them in their order.
     for (const char* list : {"SELECT * FROM [Color] WHERE [colorGridId] = 'G' AND [deleted] = 0 "
                              "ORDER BY [colorId] ASC, [id] ASC",
                              "SELECT * FROM [AgentPos] WHERE [deleted] = 0 AND [agentCode] != '' "
-                             "ORDER BY [displayOrder] ASC, [agentCode] ASC, [id] ASC"}) {
+                             "ORDER BY [displayOrder] ASC, [agentCode] ASC, [id] ASC",
+                             "SELECT * FROM [Doc] WHERE [deleted] = 0 ORDER BY [date] DESC, [id] DESC LIMIT 20"}) {
         std::string plan;
         for (const SqlRow& r : test::must(SqliteService::trySelectSqlSync(std::string("EXPLAIN QUERY PLAN ") + list)))
             plan += r.text("detail") + "\n";
