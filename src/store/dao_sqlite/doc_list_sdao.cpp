@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/tools/dyn_value.h"
 #include "base/tools/numeric_tools.h"
 #include "model/dictionary/filter_grammar.h"
 #include "model/dictionary/tables/dic_doc.h"
@@ -230,15 +231,37 @@ Result<std::vector<Doc>> DocListSDAO::searchedPageSync(const std::string& where,
     };
     if (count > 0) {
         // A text many documents hold fills the page among the newest ones: the walk down the
-        // order reads the searched columns of a bounded number of documents, then the page's
-        // documents alone.
-        std::string narrow = "[id], [date]";
-        for (const std::string& column : docListJournalSearchColumns()) narrow += ", [" + column + "]";
-        SqlValues values = whereValues;
-        values.emplace_back(kDocTextWalk);
-        Result<SqlRows> walked = selectRows("SELECT [id] FROM (SELECT " + narrow + " FROM " + quotedTable() + " " +
-                                                where + " " + order.sql + " LIMIT ?) WHERE " + textCondition + tail,
-                                            withText(std::move(values)));
+        // order goes no further than the kDocTextWalk-th document and stops at the page's last
+        // one holding the text, then the page's documents alone are read.
+        SqlValues boundValues = whereValues;
+        boundValues.emplace_back(kDocTextWalk - 1);
+        Result<std::optional<SqlRow>> bound = selectFirst(
+            "SELECT [date], [id] FROM " + quotedTable() + " " + where + " " + order.sql + " LIMIT 1 OFFSET ?", boundValues);
+        if (!bound.ok()) return failure(bound.error());
+        Result<SqlRows> walked = failure(std::string());
+        const DynValue* boundDate = bound.value() ? bound.value()->find("date") : nullptr;
+        if (!bound.value() || (boundDate != nullptr && boundDate->isInt())) {
+            std::string bounded = where;
+            SqlValues values = whereValues;
+            if (bound.value()) {
+                // A date left NULL sorts last: the documents before a bound with a date have one.
+                bounded += " AND [date] >= ? AND ([date] > ? OR [id] >= ?)";
+                values.emplace_back(boundDate->asInt());
+                values.emplace_back(boundDate->asInt());
+                values.emplace_back(bound.value()->integer("id"));
+            }
+            walked = selectRows("SELECT [id] FROM " + quotedTable() + " " + bounded + " AND " + textCondition + tail,
+                                withText(std::move(values)));
+        } else {
+            // The walk reaches documents without a date: their searched columns, then the text.
+            std::string narrow = "[id], [date]";
+            for (const std::string& column : docListJournalSearchColumns()) narrow += ", [" + column + "]";
+            SqlValues values = whereValues;
+            values.emplace_back(kDocTextWalk);
+            walked = selectRows("SELECT [id] FROM (SELECT " + narrow + " FROM " + quotedTable() + " " + where + " " +
+                                    order.sql + " LIMIT ?) WHERE " + textCondition + tail,
+                                withText(std::move(values)));
+        }
         if (!walked.ok()) return failure(walked.error());
         if (static_cast<int64_t>(walked->size()) == count) {
             std::vector<int64_t> ids;

@@ -114,15 +114,48 @@ Result<std::vector<Item>> ItemSDAO::getListSync(const ItemListQuery& query) cons
         // code order, one seek each: for a text few items hold, that is every row and many times
         // the cost of one pass and a sort. So the walk looks at the first items only, and the pass
         // runs when they do not fill the page.
-        SqlValues walkValues = cursorValues;
-        walkValues.emplace_back(kTextWalk);
-        appendParams(walkValues, values);
-        appendParams(walkValues, limit.params);
-        idRows = selectRows("SELECT [id] FROM (SELECT " + textColumns + " FROM " + quotedTable() + " INDEXED BY " +
-                                SqliteSchema::indexName(tableName(), {"itemId"}) +
-                                (cursor.empty() ? "" : " WHERE " + cursor) + kListOrder + " LIMIT ?) WHERE " +
-                                StringTools::join(conditions, " AND ") + kListOrder + " " + limit.sql,
-                            walkValues);
+        // The walk goes no further than the kTextWalk-th code, and stops at the page's last
+        // match: a common text reads a few rows, not all of the first ones.
+        const std::string byCode = " FROM " + quotedTable() + " INDEXED BY " + SqliteSchema::indexName(tableName(), {"itemId"});
+        const Result<std::optional<SqlRow>> noCode =
+            selectFirst("SELECT [id]" + byCode + " WHERE [itemId] IS NULL LIMIT 1", {});
+        SqlValues boundValues = cursorValues;
+        boundValues.emplace_back(kTextWalk - 1);
+        const Result<std::optional<SqlRow>> bound =
+            noCode.ok() && !noCode.value()
+                ? selectFirst("SELECT [itemId], [id]" + byCode + (cursor.empty() ? "" : " WHERE " + cursor) + kListOrder +
+                                  " LIMIT 1 OFFSET ?",
+                              boundValues)
+                : Result<std::optional<SqlRow>>(failure(std::string("codes missing")));
+        if (bound.ok()) {
+            std::vector<std::string> walkConditions;
+            if (!cursor.empty()) walkConditions.push_back(cursor);
+            SqlValues walkValues = cursorValues;
+            if (bound.value()) {
+                // No code is NULL here: the bound keeps the walk on the first codes.
+                walkConditions.emplace_back("([itemId] <= ? AND ([itemId] < ? OR [id] <= ?))");
+                const std::string code = bound.value()->text("itemId");
+                walkValues.emplace_back(code);
+                walkValues.emplace_back(code);
+                walkValues.emplace_back(bound.value()->integer("id"));
+            }
+            walkConditions.insert(walkConditions.end(), conditions.begin(), conditions.end());
+            appendParams(walkValues, values);
+            appendParams(walkValues, limit.params);
+            idRows = selectRows("SELECT [id]" + byCode + " WHERE " + StringTools::join(walkConditions, " AND ") +
+                                    kListOrder + " " + limit.sql,
+                                walkValues);
+        } else {
+            // Items without a code (sorted first): the first ones, then the conditions on them.
+            SqlValues walkValues = cursorValues;
+            walkValues.emplace_back(kTextWalk);
+            appendParams(walkValues, values);
+            appendParams(walkValues, limit.params);
+            idRows = selectRows("SELECT [id] FROM (SELECT " + textColumns + byCode +
+                                    (cursor.empty() ? "" : " WHERE " + cursor) + kListOrder + " LIMIT ?) WHERE " +
+                                    StringTools::join(conditions, " AND ") + kListOrder + " " + limit.sql,
+                                walkValues);
+        }
         // Without its index (a folder being built) the pass below still answers.
         found = idRows.ok() && static_cast<int64_t>(idRows->size()) == query.count;
     }

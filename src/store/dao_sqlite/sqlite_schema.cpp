@@ -57,13 +57,18 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
         {"Action", {{"docNumber", "docJournalId"}, {"actionFolderId"}}},
         // The log's lines newest first: a page walks the index from today's end.
         {"AdminLog", {{"created"}}},
-        {"AgentPos", {{"agentCode"}}},
+        // The till's agents in the list's order (display order, code, local id): no sort of whole rows.
+        {"AgentPos", {{"agentCode"}, {"displayOrder", "agentCode", "id"}}},
         {"Analytics", {{"entity", "level", "deleted", "analyticsId"}}},
         {"Attachment", {{"table", "key"}}},
         {"Barcode", {{"barcode"}, {"number"}, {"itemId", "colorId", "size"}, {"number", kUniqueWhereNumbered}}},
         {"BatchSerial", {{"batchSerialNumber"}}},
+        // The colours of a grid in the list's order (code, then local id).
+        {"Color", {{"colorGridId", "colorId", "id"}}},
         {"Contact", {{"thirdPartyId"}}},
-        {"Doc", {{"date"}, {"number", "journalId"}, {"journalId", "number"}, {"journalId", "date"}, {"journalId2", "number2"}, {"journalType", "isClosed", "date"}, {"isToSendToPeppol", "peppolTechnicalStatus", "date"}}},
+        // The document list's order (newest first, ties by local id) with the deleted flag after
+        // it, in place of the one by date alone: a page and a searched walk read the index alone.
+        {"Doc", {{"date", "id", "deleted"}, {"number", "journalId"}, {"journalId", "number"}, {"journalId", "date"}, {"journalId2", "number2"}, {"journalType", "isClosed", "date"}, {"isToSendToPeppol", "peppolTechnicalStatus", "date"}}},
         {"DocPayment", {{"number", "journalId"}, {"doc_id"}}},
         {"DocRow",
          {{"number", "journalId"},
@@ -102,9 +107,10 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
 
 // Per table, the indexes that an index of its list above replaced, dropped once that one is built
 // (the rows by date and deleted flag gave a date's ties by flag first: a list newest first, ties
-// by local id, sorted each date's rows).
+// by local id, sorted each date's rows; the documents by date alone read each row for its flag).
 const std::map<std::string, std::vector<std::string>, std::less<>>& replacedIndexTable() {
     static const std::map<std::string, std::vector<std::string>, std::less<>> t = {
+        {"Doc", {"idx_doc_date"}},
         {"DocRow", {"idx_docrow_date_deleted"}},
     };
     return t;

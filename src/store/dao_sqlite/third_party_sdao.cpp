@@ -147,15 +147,46 @@ Result<std::vector<ThirdParty>> ThirdPartySDAO::getListPageSync(const ThirdParty
         for (const SqlRow& row : rows.value()) pageIds.push_back(row.integer("id"));
     };
     if (!text.sql.empty() && query.type != ThirdPartyType::warehouse && (query.after || query.offset == 0)) {
-        // A common text fills the page from the first names of the role.
-        SqlValues walkValues = baseValues;
-        walkValues.emplace_back(kThirdPartyTextWalk);
-        thirdPartyAppend(walkValues, text.params);
-        thirdPartyAppend(walkValues, limit.params);
-        const Result<SqlRows> walked = selectRows(std::string("SELECT [id] FROM (SELECT ") + kThirdPartyTextColumns +
-                                                      " FROM " + quotedTable() + " WHERE " + baseWhere + kThirdPartyOrder +
-                                                      " LIMIT ?) WHERE " + text.sql + kThirdPartyOrder + " " + limit.sql,
-                                                  walkValues);
+        // A common text fills the page from the first names of the role: the role's index is
+        // walked in order up to the key of its kThirdPartyTextWalk-th name, and stops at the
+        // page's last row that holds the text.
+        const Result<std::optional<SqlRow>> hasNull =
+            selectFirst("SELECT [id] FROM " + quotedTable() + " WHERE " + baseWhere + " AND [name] IS NULL LIMIT 1",
+                        baseValues);
+        SqlValues boundValues = baseValues;
+        boundValues.emplace_back(kThirdPartyTextWalk - 1);
+        const Result<std::optional<SqlRow>> bound =
+            hasNull.ok() && !hasNull.value()
+                ? selectFirst("SELECT [name], [id] FROM " + quotedTable() + " WHERE " + baseWhere + kThirdPartyOrder +
+                                  " LIMIT 1 OFFSET ?",
+                              boundValues)
+                : Result<std::optional<SqlRow>>(failure(std::string("names missing")));
+        Result<SqlRows> walked = failure(std::string());
+        if (bound.ok()) {
+            std::string sql = "SELECT [id] FROM " + quotedTable() + " WHERE " + baseWhere;
+            SqlValues walkValues = baseValues;
+            if (bound.value()) {
+                // Names are never NULL here: the bound keeps the walk on the role's first names.
+                sql += " AND ([name] <= ? AND ([name] < ? OR [id] <= ?))";
+                const std::string name = bound.value()->text("name");
+                walkValues.emplace_back(name);
+                walkValues.emplace_back(name);
+                walkValues.emplace_back(bound.value()->integer("id"));
+            }
+            thirdPartyAppend(walkValues, text.params);
+            thirdPartyAppend(walkValues, limit.params);
+            walked = selectRows(sql + " AND " + text.sql + kThirdPartyOrder + " " + limit.sql, walkValues);
+        } else {
+            // A role with rows without a name: its first names, then the text among them.
+            SqlValues walkValues = baseValues;
+            walkValues.emplace_back(kThirdPartyTextWalk);
+            thirdPartyAppend(walkValues, text.params);
+            thirdPartyAppend(walkValues, limit.params);
+            walked = selectRows(std::string("SELECT [id] FROM (SELECT ") + kThirdPartyTextColumns + " FROM " +
+                                    quotedTable() + " WHERE " + baseWhere + kThirdPartyOrder + " LIMIT ?) WHERE " +
+                                    text.sql + kThirdPartyOrder + " " + limit.sql,
+                                walkValues);
+        }
         takeIds(walked);
         found = walked.ok() && static_cast<int64_t>(pageIds.size()) == query.count;
     }
@@ -245,7 +276,8 @@ Result<std::vector<int64_t>> ThirdPartySDAO::walkNamesAmong(const std::vector<in
     std::vector<int64_t> passed;
     std::optional<std::pair<std::string, int64_t>> last;
     while (passed.size() < need) {
-        std::string sql = "SELECT [id], [name] FROM " + quotedTable() + " WHERE " + baseWhere;
+        // The ids alone: a name read from each entry of the index would cost a third more.
+        std::string sql = "SELECT [id] FROM " + quotedTable() + " WHERE " + baseWhere;
         SqlValues values = baseValues;
         if (last) {
             sql += " AND ([name] >= ? AND ([name] > ? OR ([name] = ? AND [id] > ?)))";
@@ -259,7 +291,7 @@ Result<std::vector<int64_t>> ThirdPartySDAO::walkNamesAmong(const std::vector<in
         const size_t wanted = need - passed.size();
         std::vector<int64_t> pending;
         int64_t rows = 0;
-        std::optional<std::pair<std::string, int64_t>> next;
+        std::optional<int64_t> next;
         std::string e = scanRows(
             sql, values,
             [&] {
@@ -273,10 +305,18 @@ Result<std::vector<int64_t>> ThirdPartySDAO::walkNamesAmong(const std::vector<in
                 const int64_t id = c.integer(0);
                 const bool take = named(id);
                 if (take) pending.push_back(id);
-                if (pending.size() == wanted || rows == kThirdPartyWalkChunk)
-                    next.emplace(std::string(c.text(1)), id);
+                if (pending.size() == wanted || rows == kThirdPartyWalkChunk) next = id;
             });
         if (!e.empty()) return failure(e);
+        // The name of the row the next statement goes on after; a row removed in between is
+        // read past again from where this chunk started.
+        std::optional<std::string> nextName;
+        if (next) {
+            e = scanRows("SELECT [name] FROM " + quotedTable() + " WHERE [id] = ?", {DynValue(*next)},
+                         [&] { nextName.reset(); }, [&](const SqlCursor& c) { nextName.emplace(c.text(0)); });
+            if (!e.empty()) return failure(e);
+            if (!nextName) continue;
+        }
         if (!pending.empty()) {
             // The text conditions on the rows themselves decide (the index folds more than ASCII case).
             std::vector<std::string> marks(pending.size(), "?");
@@ -294,7 +334,7 @@ Result<std::vector<int64_t>> ThirdPartySDAO::walkNamesAmong(const std::vector<in
         }
         // A short chunk that took less than it wanted was the end of the role's names.
         if (!next || (rows < kThirdPartyWalkChunk && pending.size() < wanted)) break;
-        last = std::move(next);
+        last.emplace(std::move(*nextName), *next);
     }
     if (!hasAfter) passed.erase(passed.begin(), passed.begin() + static_cast<std::ptrdiff_t>(std::min(passed.size(), static_cast<size_t>(offset))));
     if (passed.size() > static_cast<size_t>(count)) passed.resize(static_cast<size_t>(count));

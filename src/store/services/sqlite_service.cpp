@@ -166,8 +166,10 @@ namespace {
 // index of the minimum stock by item and the triggers that clear the items' ordering flag; 10 the
 // index of the document rows by journal and date; 11 those of the document rows by date and of
 // their deleted rows, and of the administration log by date; 12 that of the document rows by
-// date and local id, in place of the one by date and deleted flag.
-constexpr int64_t kSchemaVersion = 12;
+// date and local id, in place of the one by date and deleted flag; 13 those of the colours of a
+// grid and of the till's agents in their list orders, and that of the documents by date, local
+// id and deleted flag in place of the one by date.
+constexpr int64_t kSchemaVersion = 13;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";

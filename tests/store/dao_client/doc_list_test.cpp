@@ -427,6 +427,25 @@ FROM n)"),
                   "")
             << name;
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(pages(cases[i]), indexed[i]) << cases[i].what;
+
+    // Each page is its stretch of the whole list, with dates and with many documents left
+    // without one (sorted last: the walk then reaches them in one journal).
+    auto stretches = [&](const char* what) {
+        for (const Case& c : cases) {
+            const std::vector<std::string> all = docListIds(must(DocListLDAO::getDocuments(0, 0, c.journal, c.search)));
+            for (int64_t count : {3, 20})
+                for (int64_t offset : {int64_t{0}, int64_t{7}, int64_t{40}, int64_t{490}}) {
+                    std::vector<std::string> want;
+                    for (int64_t i = offset; i < offset + count && i < static_cast<int64_t>(all.size()); ++i)
+                        want.push_back(all[static_cast<size_t>(i)]);
+                    EXPECT_EQ(docListIds(must(DocListLDAO::getDocuments(count, offset, c.journal, c.search))), want)
+                        << what << ": " << c.what << " count " << count << " at " << offset;
+                }
+        }
+    };
+    stretches("dated");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Doc] SET [date] = NULL WHERE [id] % 4 <> 0"), "");
+    stretches("some undated");
 }
 
 TEST_F(DocListTest, TheTextIndexFollowsSavedAndRemovedDocuments) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -218,6 +220,47 @@ TEST_F(ItemSDAOTest, AFailedBatchLeavesTheIndexInStepWithTheRowsAndTheTriggersWo
         ASSERT_EQ(ItemSDAO().justSaveSync(after), "");
         EXPECT_EQ(indexed("afterwards"), std::vector<int64_t>{after.id});
     }
+}
+
+// More items than the first walk looks through: a text met among the first codes fills the page
+// from them, one met further or rarely comes from the other passes, pages after a key included;
+// items left without a code (sorted first) keep their place. Every page is its stretch of the
+// plain substring search.
+TEST_F(ItemSDAOTest, SearchedPagesAmongManyItemsAreStretchesOfThePlainSearch) {
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync(R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)
+INSERT INTO [Item] ([itemId], [names], [familyCode], [isHidden], [deleted], [sysUId])
+SELECT 'I' || printf('%05d', (i * 7919) % 1511), CASE WHEN i % 3 = 0 THEN 'Blue ' || i ELSE 'Red ' || i END,
+       CASE WHEN i = 1400 THEN 'FARAWAY' ELSE 'F' END, CASE WHEN i % 50 = 4 THEN 1 ELSE 0 END,
+       CASE WHEN i % 100 = 2 THEN 1 ELSE 0 END, 'uid-i-' || i
+FROM n)"),
+              "");
+    ItemSDAO store;
+    auto check = [&](const char* what) {
+        for (const std::string text : {"blue", "i000", "faraway", "absent"}) {
+            const std::vector<int64_t> all = ids(must(store.getListFilterSync(
+                {.filters = {{"deleted", false}, {"isHidden", false}},
+                 .listSearchProperties = {"itemId", "names", "analyticsIds", "familyCode"},
+                 .search = text,
+                 .sortProperties = {SqlSortProperty::asc("itemId"), SqlSortProperty::asc("id")}})));
+            for (int64_t count : {7, 20}) {
+                std::optional<ItemListCursor> after;
+                for (int64_t offset : {int64_t{0}, count, 2 * count}) {
+                    std::vector<int64_t> want;
+                    for (int64_t i = offset; i < offset + count && i < static_cast<int64_t>(all.size()); ++i)
+                        want.push_back(all[static_cast<size_t>(i)]);
+                    EXPECT_EQ(ids(must(store.getListSync({.search = text, .offset = offset, .count = count}))), want)
+                        << what << " " << text << " count " << count << " at " << offset;
+                    const std::vector<Item> keyed = must(store.getListSync({.search = text, .count = count, .after = after}));
+                    EXPECT_EQ(ids(keyed), want) << what << " " << text << " after, count " << count << " at " << offset;
+                    if (!keyed.empty()) after = ItemListCursor{keyed.back().itemId, keyed.back().id};
+                }
+            }
+        }
+    };
+    check("coded");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [Item] SET [itemId] = NULL WHERE [id] % 97 = 3"), "");
+    check("some without a code");
 }
 
 }  // namespace

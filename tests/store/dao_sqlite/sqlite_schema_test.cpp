@@ -136,13 +136,15 @@ TEST_F(SqliteIndexTest, EveryMainTableGetsItsCommonIndexes) {
 
 TEST_F(SqliteIndexTest, TheLookupsOfTheStoresAreIndexed) {
     const auto built = indexes();
-    for (const char* i : {"idx_action_docnumber_docjournalid", "idx_action_actionfolderid", "idx_doc_date",
+    for (const char* i : {"idx_action_docnumber_docjournalid", "idx_action_actionfolderid", "idx_doc_date_id_deleted",
                           "idx_doc_number_journalid", "idx_docpayment_number_journalid", "idx_docpayment_doc_id",
                           "idx_docrow_number_journalid", "idx_docrow_doc_id_roworder", "idx_thirdparty_thirdpartyid",
                           // beside those: what the counter, deliveries and journals look up
                           "idx_barcode_barcode", "idx_batchserial_batchserialnumber", "idx_docrow_docrowid2",
                           "idx_docrow_itemid", "idx_doc_journalid_number", "idx_doc_journalid_date",
                           "idx_lookupcode_lookuptableid_code", "idx_doc_sysuid",
+                          // the colours of a grid and the till's agents in their list orders
+                          "idx_color_colorgridid_colorid_id", "idx_agentpos_displayorder_agentcode_id",
                           // what a document's save reads of its rows, and the row a scan adds to
                           "idx_docrow_doc_id_deleted_roworder_itemid_vatcode_vatpc_amount_amountvatincluded_date_"
                           "journaltype_thirdpartyid",

@@ -2,8 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/tools/dyn_value.h"
+#include "base/tools/string_tools.h"
 #include "sdao_fixture.h"
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "store/dao_sqlite/third_party_sdao.h"
@@ -78,6 +81,57 @@ FROM n)"),
                   "")
             << name;
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(pages(cases[i]), indexed[i]) << cases[i].search;
+}
+
+// A text met among the first names of the role fills the page from them (the walk stops at the
+// page's end), one met beyond them or nowhere comes from the other passes, and names left NULL
+// (sorted first) keep their place: every page equals the one SQL gives, searched column by column.
+TEST_F(ThirdPartyPageTest, TextsMetAmongTheFirstNamesPageAsTheWholeOrder) {
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync(R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)
+INSERT INTO [ThirdParty] ([thirdPartyId], [thirdPartyCode], [name], [email], [addrCity], [isCustomer], [isSupplier],
+                          [isHidden], [deleted], [sysUId])
+SELECT 'T' || i, 'T' || i, 'Name ' || printf('%04d', (i * 7919) % 1511), CASE WHEN i % 3 = 0 THEN 'x@garage.be' ELSE '' END,
+       CASE WHEN i = 1400 THEN 'Far' ELSE 'Near' END, CASE WHEN i % 5 = 0 THEN 0 ELSE 1 END,
+       CASE WHEN i % 5 = 0 THEN 1 ELSE 0 END, CASE WHEN i % 50 = 4 THEN 1 ELSE 0 END,
+       CASE WHEN i % 100 = 2 THEN 1 ELSE 0 END, 'uid-p-' || i
+FROM n)"),
+              "");
+    const ThirdPartySDAO store;
+    auto expected = [](const std::string& role, const std::string& text, int64_t count, int64_t offset) {
+        std::vector<std::string> likes;
+        for (const std::string& c : ThirdPartySDAO::searchProperties()) likes.push_back("[" + c + "] LIKE ?");
+        SqlValues values(likes.size(), DynValue("%" + text + "%"));
+        values.emplace_back(count);
+        values.emplace_back(offset);
+        std::vector<int64_t> ids;
+        for (const SqlRow& r : must(SqliteService::trySelectSqlSync(
+                 "SELECT [id] FROM [ThirdParty] WHERE " + role + " [deleted] = 0 AND [isHidden] = 0 AND (" +
+                     StringTools::join(likes, " OR ") + ") ORDER BY [name], [id] LIMIT ? OFFSET ?",
+                 values)))
+            ids.push_back(r.integer("id"));
+        return ids;
+    };
+    auto check = [&](const char* what) {
+        for (const auto& [type, role] : {std::pair{ThirdPartyType::all, ""}, std::pair{ThirdPartyType::customer, "[isCustomer] = 1 AND"}})
+            for (const std::string text : {"garage", "name 000", "Far", "absent"})
+                for (int64_t count : {7, 20}) {
+                    std::optional<ThirdPartyListCursor> after;
+                    for (int64_t offset : {int64_t{0}, count, 2 * count}) {
+                        ThirdPartyListQuery q{.type = type, .search = text, .offset = offset, .count = count};
+                        const std::vector<int64_t> want = expected(role, text, count, offset);
+                        EXPECT_EQ(thirdPartyPageIds(must(store.getListPageSync(q))), want)
+                            << what << " " << text << " count " << count << " at " << offset;
+                        q.after = after;
+                        const std::vector<ThirdParty> keyed = must(store.getListPageSync(q));
+                        EXPECT_EQ(thirdPartyPageIds(keyed), want) << what << " " << text << " after, count " << count;
+                        if (!keyed.empty()) after = ThirdPartyListCursor{keyed.back().name, keyed.back().id};
+                    }
+                }
+    };
+    check("named");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [ThirdParty] SET [name] = NULL WHERE [id] % 97 = 3"), "");
+    check("some without a name");
 }
 
 }  // namespace

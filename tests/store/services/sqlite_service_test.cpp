@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -131,7 +132,7 @@ TEST_F(SqliteServiceTest, FirstOpenCreatesBothFilesWithTheirTablesIndexesAndSett
     EXPECT_EQ(namesOf("index", true), (std::set<std::string>{"idx_Synchronization_running", "idx_Synchronization_start",
                                                              "idx_itemorder_item_id", "idx_itemorder_to_order"}));
 
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(12));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(true)), DynValue(false));
     EXPECT_EQ(SqliteService::getVersion(), "0");
 }
@@ -170,7 +171,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheNewIndexesAtItsNextOp
     SqliteService::close();
     ASSERT_TRUE(SqliteService::open("acme"));
     EXPECT_TRUE(namesOf("index", false).count("idx_inventory_itemid_colorid_warehousecode_batchserialnumber"));
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(12));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
 }
 
 TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheIndexesOfTheOpenOrderRowsAndThePeppolLists) {
@@ -193,7 +194,37 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheIndexesOfTheOpenOrder
     ASSERT_EQ(sql.size(), 1u);
     EXPECT_EQ(sql[0].text("sql").rfind("CREATE INDEX", 0), 0u) << sql[0].text("sql");
     EXPECT_NE(sql[0].text("sql").find("WHERE IFNULL([status], '') = '' AND [deleted] = 0"), std::string::npos);
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(12));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
+}
+
+TEST_F(SqliteServiceTest, AFolderOfTheLastGenerationGetsTheIndexesOfTheColourAgentAndDocumentListsAtItsNextOpen) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    const std::vector<std::string> added{"idx_color_colorgridid_colorid_id", "idx_agentpos_displayorder_agentcode_id",
+                                         "idx_doc_date_id_deleted"};
+    for (const std::string& index : added) {
+        ASSERT_TRUE(namesOf("index", false).count(index)) << index;
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP INDEX [" + index + "]"), "");
+    }
+    // The one the documents' index replaces, as an older folder has it.
+    ASSERT_FALSE(namesOf("index", false).count("idx_doc_date"));
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE INDEX [idx_doc_date] ON [Doc] ([date])"), "");
+    ASSERT_EQ(SettingsService::saveSettingIsolateSync("sqlite_schema_version", DynValue(12)), "");
+    SqliteService::close();
+    ASSERT_TRUE(SqliteService::open("acme"));
+    for (const std::string& index : added) EXPECT_TRUE(namesOf("index", false).count(index)) << index;
+    EXPECT_FALSE(namesOf("index", false).count("idx_doc_date"));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
+    // The lists read them in their order.
+    for (const char* list : {"SELECT * FROM [Color] WHERE [colorGridId] = 'G' AND [deleted] = 0 "
+                             "ORDER BY [colorId] ASC, [id] ASC",
+                             "SELECT * FROM [AgentPos] WHERE [deleted] = 0 AND [agentCode] != '' "
+                             "ORDER BY [displayOrder] ASC, [agentCode] ASC, [id] ASC",
+                             "SELECT * FROM [Doc] WHERE [deleted] = 0 ORDER BY [date] DESC, [id] DESC LIMIT 20"}) {
+        std::string plan;
+        for (const SqlRow& r : test::must(SqliteService::trySelectSqlSync(std::string("EXPLAIN QUERY PLAN ") + list)))
+            plan += r.text("detail") + "\n";
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << list << "\n" << plan;
+    }
 }
 
 TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheMissingColumnsWithTheirDefaults) {
@@ -226,7 +257,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheMissingColumnsWithThe
     EXPECT_EQ(rows[0].real("qty"), 2.5);
     EXPECT_EQ(rows[0].integer("isStockApplied"), 0);
     EXPECT_EQ(rows[0].text("warehouseCodeTo"), "");
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(12));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
 }
 
 TEST_F(SqliteServiceTest, BothConnectionsUseTheWriteAheadLog) {
