@@ -107,6 +107,13 @@ std::string BaseSDAOCore::scanRows(const std::string& sql, const SqlValues& valu
     return SqliteService::tryScanSqlSync(sql, values, restart, eachRow, isLocal_);
 }
 
+std::string BaseSDAOCore::readEachRow(const std::string& sql, const SqlValues& values, bool onMain,
+                                      const std::function<void()>& restart,
+                                      const std::function<bool(const SqlCursor&)>& eachRow) const {
+    if (std::string fault = StoreFaults::readFault(tableName()); !fault.empty()) return fault;
+    return SqliteService::tryReadSqlSync(sql, values, restart, eachRow, onMain ? false : isLocal_);
+}
+
 Result<std::optional<SqlRow>> BaseSDAOCore::selectFirst(const std::string& sql, const SqlValues& values,
                                                         bool onMain) const {
     Result<SqlRows> rows = selectRows(sql, values, onMain);
@@ -315,6 +322,19 @@ Result<int64_t> BaseSDAOCore::getCountFilterSync(const SqlFilterMap& filters, in
 }
 
 // --- Lists ---
+
+std::string BaseSDAOCore::listStatement(const SqlListQuery& query, SqlStatement& st) const {
+    if (std::string fault = StoreFaults::readFault(tableName()); !fault.empty()) return fault;
+    if (std::string e = filter().listStatement(query, st); !e.empty()) {
+        logStatementError(e, "SELECT * FROM " + quotedTable_, "BaseSDAO.getListFilterSync");
+        return e;
+    }
+    return "";
+}
+
+void BaseSDAOCore::logListError(const std::string& error, const std::string& sql) const {
+    logStatementError(error, sql, "BaseSDAO.getListFilterSync");
+}
 
 Result<SqlRows> BaseSDAOCore::listRows(const SqlListQuery& query) const {
     if (std::string fault = StoreFaults::readFault(tableName()); !fault.empty()) return failure(fault);

@@ -131,7 +131,7 @@ TEST_F(SqliteServiceTest, FirstOpenCreatesBothFilesWithTheirTablesIndexesAndSett
     EXPECT_EQ(namesOf("index", true), (std::set<std::string>{"idx_Synchronization_running", "idx_Synchronization_start",
                                                              "idx_itemorder_item_id", "idx_itemorder_to_order"}));
 
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(12));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(true)), DynValue(false));
     EXPECT_EQ(SqliteService::getVersion(), "0");
 }
@@ -170,7 +170,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheNewIndexesAtItsNextOp
     SqliteService::close();
     ASSERT_TRUE(SqliteService::open("acme"));
     EXPECT_TRUE(namesOf("index", false).count("idx_inventory_itemid_colorid_warehousecode_batchserialnumber"));
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(12));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
 }
 
 TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheIndexesOfTheOpenOrderRowsAndThePeppolLists) {
@@ -193,7 +193,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheIndexesOfTheOpenOrder
     ASSERT_EQ(sql.size(), 1u);
     EXPECT_EQ(sql[0].text("sql").rfind("CREATE INDEX", 0), 0u) << sql[0].text("sql");
     EXPECT_NE(sql[0].text("sql").find("WHERE IFNULL([status], '') = '' AND [deleted] = 0"), std::string::npos);
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(12));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
 }
 
 TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheMissingColumnsWithTheirDefaults) {
@@ -226,7 +226,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheMissingColumnsWithThe
     EXPECT_EQ(rows[0].real("qty"), 2.5);
     EXPECT_EQ(rows[0].integer("isStockApplied"), 0);
     EXPECT_EQ(rows[0].text("warehouseCodeTo"), "");
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(12));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
 }
 
 TEST_F(SqliteServiceTest, BothConnectionsUseTheWriteAheadLog) {
