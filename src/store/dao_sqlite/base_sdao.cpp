@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/services/log_service.h"
@@ -163,8 +164,29 @@ Result<int64_t> BaseSDAOCore::selectNumber(const std::string& sql, const SqlValu
     return v->asInt();
 }
 
+namespace {
+
+// The filter grammars of this thread's tables: a store is made for each call, and the grammar of
+// its table (its columns) is made only when the table's fields are not those it was made from.
+// Each holds its table, so that no other map of fields can stand where those stood.
+struct KeptFilter {
+    std::shared_ptr<const DicTable> table;
+    const DicFieldMap* fields = nullptr;
+    size_t fieldCount = 0;
+    std::shared_ptr<const SqlFilter> filter;
+};
+thread_local std::unordered_map<std::string, KeptFilter> keptFilters;
+
+}  // namespace
+
 const SqlFilter& BaseSDAOCore::filter() const {
-    if (!filter_) filter_ = std::make_unique<SqlFilter>(*dicTable_);
+    if (filter_) return *filter_;
+    const DicFieldMap& fields = dicTable_->fields();
+    KeptFilter& kept = keptFilters[dicTable_->name];
+    if (!kept.filter || kept.fields != &fields || kept.fieldCount != fields.size()) {
+        kept = {dicTable_, &fields, fields.size(), std::make_shared<const SqlFilter>(*dicTable_)};
+    }
+    filter_ = kept.filter;
     return *filter_;
 }
 

@@ -38,6 +38,7 @@ public:
     virtual ~BaseSDAOCore();
 
     const DicTable& dicTable() const { return *dicTable_; }
+    const std::shared_ptr<const DicTable>& sharedDicTable() const { return dicTable_; }
     const std::string& tableName() const;
     // The business key column ("itemId" for Item), or "" for a table that has none.
     const std::string& keyField() const { return keyField_; }
@@ -169,7 +170,7 @@ private:
     std::string quotedTable_;
     std::string quotedKey_;
     bool isLocal_ = false;
-    mutable std::unique_ptr<SqlFilter> filter_;
+    mutable std::shared_ptr<const SqlFilter> filter_;
 };
 
 // The generic store of one table whose records are of class T. Per-table stores derive from
@@ -344,7 +345,7 @@ protected:
             [&](const SqlCursor& row) {
                 // Filled in place: a record is large, and moving it twice a row shows in long lists.
                 T& record = out.emplace_back(newObject_());
-                bad = SqliteService::getObj(record, row, dicTable());
+                bad = SqliteService::getObj(record, row, sharedDicTable());
                 return bad.empty() && (limit == 0 || out.size() < limit);
             });
         if (!error.empty()) return failure(error);
@@ -353,10 +354,21 @@ protected:
     }
     // The record of the first row of one statement (the rows after it are not read).
     Result<std::optional<T>> first(const std::string& sql, const SqlValues& values, bool onMain = false) const {
-        Result<std::vector<T>> found = records(sql, values, onMain, 1);
-        if (!found.ok()) return failure(found.error());
-        if (found->empty()) return std::nullopt;
-        return std::move(found->front());
+        std::optional<T> found;
+        std::string bad;
+        const std::string error = readEachRow(
+            sql, values, onMain,
+            [&] {
+                found.reset();
+                bad.clear();
+            },
+            [&](const SqlCursor& row) {
+                bad = SqliteService::getObj(found.emplace(newObject_()), row, sharedDicTable());
+                return false;
+            });
+        if (!error.empty()) return failure(error);
+        if (!bad.empty()) return failure(bad);
+        return found;
     }
 
 private:

@@ -256,11 +256,12 @@ Cell cellOf(const DynValue& v) {
 
 // A blob reads as a text of its bytes, as in a result row.
 Cell cellOf(const SqlCursor& cursor, int column) {
-    switch (cursor.type(column)) {
+    const SqlCursor::Value v = cursor.value(column);
+    switch (v.type) {
         case SqlCursor::Type::Null: return {};
-        case SqlCursor::Type::Integer: return {Cell::Kind::integer, cursor.integer(column), 0.0, {}};
-        case SqlCursor::Type::Real: return {Cell::Kind::real, 0, cursor.real(column), {}};
-        default: return {Cell::Kind::text, 0, 0.0, cursor.text(column)};
+        case SqlCursor::Type::Integer: return {Cell::Kind::integer, v.integer, 0.0, {}};
+        case SqlCursor::Type::Real: return {Cell::Kind::real, 0, v.real, {}};
+        default: return {Cell::Kind::text, 0, 0.0, v.text};
     }
 }
 
@@ -433,18 +434,17 @@ struct PlanStep {
 };
 
 struct ReadPlan {
-    // What the plan was made for.
+    // What the plan was made for. A plan kept with a statement holds its table, and so its
+    // fields: no other map of fields can be made where these stand while the plan is kept.
+    std::shared_ptr<const DicTable> table;
     const DicFieldMap* fields = nullptr;
+    size_t fieldCount = 0;
     const RecordSchema* schema = nullptr;
     SqliteSchema::CommonSet set = SqliteSchema::CommonSet::none;
     std::vector<PlanStep> steps;
     // The column of the local id, -1 when none (the row's name in an error).
     int idColumn = -1;
-    // For a plan kept with a statement: the names of its columns (they stay while it is
-    // prepared), and those of the fields it was made from, with which of them are computed.
-    std::vector<std::string> columnNames;
-    std::vector<std::string> fieldNames;
-    std::vector<bool> computed;
+
 };
 
 // The plan of a row whose columns find(name, next) finds (the first column of that name, or
@@ -454,6 +454,7 @@ template <typename Find>
 void makePlan(ReadPlan& plan, const DicTable& table, const RecordSchema& schema, Find&& find) {
     const DicFieldMap& fields = table.fields();
     plan.fields = &fields;
+    plan.fieldCount = fields.size();
     plan.schema = &schema;
     plan.set = SqliteSchema::commonSet(table);
     size_t next = 0;  // the columns of a whole row follow the dictionary's order
@@ -707,30 +708,24 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, CellAt&& cell,
 }
 
 // The plan kept with the statement, or a new one kept for its next runs: made again when the
-// statement's columns, the table's fields or the record class are not those it was made for.
-std::shared_ptr<const ReadPlan> planOf(const SqlCursor& row, const DicTable& table, const RecordSchema& schema) {
+// statement was prepared again (SqlCursor::memo), or when the table's fields or the record class
+// are not those it was made for. The fields only grow by computed ones once made.
+std::shared_ptr<const ReadPlan> planOf(const SqlCursor& row, const std::shared_ptr<const DicTable>& table,
+                                       const RecordSchema& schema) {
     std::shared_ptr<const ReadPlan> kept = std::static_pointer_cast<const ReadPlan>(row.memo());
-    const DicFieldMap& fields = table.fields();
-    if (kept && kept->fields == &fields && kept->schema == &schema && kept->set == SqliteSchema::commonSet(table) &&
-        kept->fieldNames.size() == fields.size()) {
-        // The fields compared by name, not by address: a map made again (after a login) may
-        // stand where a freed one stood.
-        bool same = true;
-        for (size_t i = 0; i < fields.size() && same; ++i)
-            same = fields[i].name == kept->fieldNames[i] && fields[i].isComputed() == kept->computed[i];
-        if (same) return kept;
-    }
+    const DicFieldMap& fields = table->fields();
+    if (kept && kept->fields == &fields && kept->fieldCount == fields.size() && kept->schema == &schema &&
+        kept->set == SqliteSchema::commonSet(*table))
+        return kept;
     auto plan = std::make_shared<ReadPlan>();
+    plan->table = table;
     const int n = row.columnCount();
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) names.emplace_back(row.columnName(i));
     std::map<std::string_view, size_t, std::less<>> first;
-    plan->columnNames.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) plan->columnNames.emplace_back(row.columnName(i));
-    for (size_t i = 0; i < plan->columnNames.size(); ++i) first.emplace(plan->columnNames[i], i);  // the first of a name wins
-    for (const DicField& f : fields) {
-        plan->fieldNames.push_back(f.name);
-        plan->computed.push_back(f.isComputed());
-    }
-    makePlan(*plan, table, schema, [&first](std::string_view name, size_t&) -> std::optional<size_t> {
+    for (size_t i = 0; i < names.size(); ++i) first.emplace(names[i], i);  // the first of a name wins
+    makePlan(*plan, *table, schema, [&first](std::string_view name, size_t&) -> std::optional<size_t> {
         auto it = first.find(name);
         if (it == first.end()) return std::nullopt;
         return it->second;
@@ -863,7 +858,8 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const 
     }
 }
 
-std::string SqliteService::getObj(BaseConvert& record, const SqlCursor& row, const DicTable& table) {
+std::string SqliteService::getObj(BaseConvert& record, const SqlCursor& row,
+                                  const std::shared_ptr<const DicTable>& table) {
     std::string fieldName;
     int64_t index = -1;  // the list element being read; -1 for a single value
     std::shared_ptr<const ReadPlan> plan;
@@ -873,7 +869,7 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlCursor& row, con
         return "";
     } catch (const std::exception& e) {
         const Cell id = plan && plan->idColumn >= 0 ? cellOf(row, plan->idColumn) : Cell{};
-        return readError(record, table, fieldName, index, rowName(id), e);
+        return readError(record, *table, fieldName, index, rowName(id), e);
     }
 }
 

@@ -157,6 +157,22 @@ std::atomic<int64_t> lockWaitCount{0};
 
 int64_t sqliteLockWaits() { return lockWaitCount.load(); }
 
+SqlCursor::Value SqlCursor::value(int column) const {
+    sqlite3_value* v = sqlite3_column_value(static_cast<sqlite3_stmt*>(statement_), column);
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: return {Type::Integer, sqlite3_value_int64(v), 0.0, {}};
+        case SQLITE_FLOAT: return {Type::Real, 0, sqlite3_value_double(v), {}};
+        case SQLITE_NULL: return {};
+        default: {
+            const bool blob = sqlite3_value_type(v) == SQLITE_BLOB;
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const std::string_view text = bytes ? std::string_view(bytes, static_cast<size_t>(sqlite3_value_bytes(v)))
+                                                : std::string_view();
+            return {blob ? Type::Blob : Type::Text, 0, 0.0, text};
+        }
+    }
+}
+
 int SqlCursor::columnCount() const { return sqlite3_column_count(static_cast<sqlite3_stmt*>(statement_)); }
 
 std::string_view SqlCursor::columnName(int column) const {

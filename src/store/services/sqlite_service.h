@@ -80,6 +80,14 @@ public:
     int64_t integer(int column) const;
     double real(int column) const;
     std::string_view text(int column) const;
+    // The column's type and its value of that type at once (a blob's bytes as its text).
+    struct Value {
+        Type type = Type::Null;
+        int64_t integer = 0;
+        double real = 0.0;
+        std::string_view text;
+    };
+    Value value(int column) const;
     int columnCount() const;
     // The column's name as the statement gives it.
     std::string_view columnName(int column) const;
@@ -253,7 +261,9 @@ public:
     [[nodiscard]] static std::string getObj(BaseConvert& record, const SqlRow& row, const DicTable& table);
     // The same from the current row of a statement being stepped, read in place: the columns are
     // matched to the fields once per statement and kept with it (SqlCursor::memo).
-    [[nodiscard]] static std::string getObj(BaseConvert& record, const SqlCursor& row, const DicTable& table);
+    // The table is held with the plan, so that a plan is never taken for the fields of another.
+    [[nodiscard]] static std::string getObj(BaseConvert& record, const SqlCursor& row,
+                                            const std::shared_ptr<const DicTable>& table);
 
     // Whether the first full import from the server is running: a new folder's indexes then wait
     // for a later open. The import installs its check at start-up, before any worker starts;
