@@ -38,7 +38,8 @@ Result<std::vector<CustomField>> fieldsOf(const CustomFieldSDAO& s, const std::s
     SqlFilterMap filters;
     if (!apiTableId.empty()) filters.set("apiTableId", apiTableId);
     filters.set("deleted", false);
-    return s.getListFilterSync({.filters = filters});
+    // Stated: the index by table and name would give them by name.
+    return s.getListFilterSync({.filters = filters, .sortProperties = {BaseLDAO::sqlSortAsc("id")}});
 }
 Result<std::vector<CustomField>> fieldsOf(const CustomFieldIDAO& s, const std::string& apiTableId) {
     return s.getList(apiTableId);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/services/log_service.h"
@@ -108,6 +109,13 @@ std::string BaseSDAOCore::scanRows(const std::string& sql, const SqlValues& valu
     return SqliteService::tryScanSqlSync(sql, values, restart, eachRow, isLocal_);
 }
 
+std::string BaseSDAOCore::readEachRow(const std::string& sql, const SqlValues& values, bool onMain,
+                                      const std::function<void()>& restart,
+                                      const std::function<bool(const SqlCursor&)>& eachRow) const {
+    if (std::string fault = StoreFaults::readFault(tableName()); !fault.empty()) return fault;
+    return SqliteService::tryReadSqlSync(sql, values, restart, eachRow, onMain ? false : isLocal_);
+}
+
 Result<std::optional<SqlRow>> BaseSDAOCore::selectFirst(const std::string& sql, const SqlValues& values,
                                                         bool onMain) const {
     Result<SqlRows> rows = selectRows(sql, values, onMain);
@@ -157,8 +165,29 @@ Result<int64_t> BaseSDAOCore::selectNumber(const std::string& sql, const SqlValu
     return v->asInt();
 }
 
+namespace {
+
+// The filter grammars of this thread's tables: a store is made for each call, and the grammar of
+// its table (its columns) is made only when the table's fields are not those it was made from.
+// Each holds its table, so that no other map of fields can stand where those stood.
+struct KeptFilter {
+    std::shared_ptr<const DicTable> table;
+    const DicFieldMap* fields = nullptr;
+    size_t fieldCount = 0;
+    std::shared_ptr<const SqlFilter> filter;
+};
+thread_local std::unordered_map<std::string, KeptFilter> keptFilters;
+
+}  // namespace
+
 const SqlFilter& BaseSDAOCore::filter() const {
-    if (!filter_) filter_ = std::make_unique<SqlFilter>(*dicTable_);
+    if (filter_) return *filter_;
+    const DicFieldMap& fields = dicTable_->fields();
+    KeptFilter& kept = keptFilters[dicTable_->name];
+    if (!kept.filter || kept.fields != &fields || kept.fieldCount != fields.size()) {
+        kept = {dicTable_, &fields, fields.size(), std::make_shared<const SqlFilter>(*dicTable_)};
+    }
+    filter_ = kept.filter;
     return *filter_;
 }
 
@@ -320,6 +349,19 @@ Result<int64_t> BaseSDAOCore::getCountFilterSync(const SqlFilterMap& filters, in
 }
 
 // --- Lists ---
+
+std::string BaseSDAOCore::listStatement(const SqlListQuery& query, SqlStatement& st) const {
+    if (std::string fault = StoreFaults::readFault(tableName()); !fault.empty()) return fault;
+    if (std::string e = filter().listStatement(query, st); !e.empty()) {
+        logStatementError(e, "SELECT * FROM " + quotedTable_, "BaseSDAO.getListFilterSync");
+        return e;
+    }
+    return "";
+}
+
+void BaseSDAOCore::logListError(const std::string& error, const std::string& sql) const {
+    logStatementError(error, sql, "BaseSDAO.getListFilterSync");
+}
 
 Result<SqlRows> BaseSDAOCore::listRows(const SqlListQuery& query) const {
     if (std::string fault = StoreFaults::readFault(tableName()); !fault.empty()) return failure(fault);

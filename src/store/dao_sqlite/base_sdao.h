@@ -38,6 +38,7 @@ public:
     virtual ~BaseSDAOCore();
 
     const DicTable& dicTable() const { return *dicTable_; }
+    const std::shared_ptr<const DicTable>& sharedDicTable() const { return dicTable_; }
     const std::string& tableName() const;
     // The business key column ("itemId" for Item), or "" for a table that has none.
     const std::string& keyField() const { return keyField_; }
@@ -111,6 +112,15 @@ protected:
     [[nodiscard]] std::string scanRows(const std::string& sql, const SqlValues& values,
                                        const std::function<void()>& restart,
                          const std::function<void(const SqlCursor&)>& eachRow) const;
+    // Each row of one statement handed to eachRow in place until it answers false (see
+    // SqliteService::tryReadSqlSync), on the table's database (or the main one).
+    [[nodiscard]] std::string readEachRow(const std::string& sql, const SqlValues& values, bool onMain,
+                                          const std::function<void()>& restart,
+                                          const std::function<bool(const SqlCursor&)>& eachRow) const;
+    // The list query's statement; its error logged.
+    [[nodiscard]] std::string listStatement(const SqlListQuery& query, SqlStatement& st) const;
+    // Logs the failure of a list query's statement.
+    void logListError(const std::string& error, const std::string& sql) const;
     Result<std::optional<SqlRow>> selectFirst(const std::string& sql, const SqlValues& values,
                                               bool onMain = false) const;
     // The integer of that column of the first row; 0 when no row qualified (NULL).
@@ -160,7 +170,7 @@ private:
     std::string quotedTable_;
     std::string quotedKey_;
     bool isLocal_ = false;
-    mutable std::unique_ptr<SqlFilter> filter_;
+    mutable std::shared_ptr<const SqlFilter> filter_;
 };
 
 // The generic store of one table whose records are of class T. Per-table stores derive from
@@ -217,7 +227,14 @@ public:
 
     // --- Lists (the error when the search cannot run or a row cannot be read) ---
 
-    Result<std::vector<T>> getListFilterSync(const SqlListQuery& query = {}) const { return toRecords(listRows(query)); }
+    Result<std::vector<T>> getListFilterSync(const SqlListQuery& query = {}) const {
+        SqlStatement st;
+        if (std::string e = listStatement(query, st); !e.empty()) return failure(e);
+        Result<std::vector<T>> found = records(st.sql, st.params);
+        // A statement that could not run (not a row that could not be read) is logged with it.
+        if (!found.ok() && found.error() == SqliteService::lastError) logListError(found.error(), st.sql);
+        return found;
+    }
     // The records of the same search handed one by one to eachRecord (a new record each time,
     // the caller's to keep or let go), so that a long list reads in bounded memory; eachRecord
     // answers false to stop. restart runs before a read repeated after a lock. The number of
@@ -249,15 +266,14 @@ public:
     }
     // Non-deleted records still to send to the server.
     virtual Result<std::vector<T>> getListIsToSynchronizeSync() const {
-        return toRecords(selectRows("SELECT * FROM " + quotedTable() + " WHERE [isToSynchronize] = 1 AND [deleted] = 0",
-                                    {}, true));
+        return records("SELECT * FROM " + quotedTable() + " WHERE [isToSynchronize] = 1 AND [deleted] = 0", {}, true);
     }
     // Deleted records still to send that the server holds: a table without a server delete
     // sends its deletions so.
     Result<std::vector<T>> getListDeletedToSynchronizeSync() const {
-        return toRecords(selectRows("SELECT * FROM " + quotedTable() +
-                                        " WHERE [isToSynchronize] = 1 AND [deleted] = 1 AND [externalIntId] > 0",
-                                    {}, true));
+        return records("SELECT * FROM " + quotedTable() +
+                           " WHERE [isToSynchronize] = 1 AND [deleted] = 1 AND [externalIntId] > 0",
+                       {}, true);
     }
     // Non-deleted records whose key starts with one of the prefixes (taken as plain texts, ASCII
     // letters in either case), by key unless sorted.
@@ -311,8 +327,48 @@ protected:
         if (!record.ok()) return failure(record.error());
         return std::move(record).value();
     }
-    Result<std::optional<T>> first(const std::string& sql, const SqlValues& values) const {
-        return toOptional(selectFirst(sql, values));
+    // The records of one statement, each filled in place from its row (no row is copied on the
+    // way), at most limit of them when limit is above 0; the error when the statement cannot run
+    // or a row cannot be read whole.
+    Result<std::vector<T>> records(const std::string& sql, const SqlValues& values, bool onMain = false,
+                                   size_t limit = 0) const {
+        // The rows are read at one moment: their list counts are asked once, not once a row.
+        RecordReadBatch batch;
+        std::vector<T> out;
+        std::string bad;
+        const std::string error = readEachRow(
+            sql, values, onMain,
+            [&] {
+                out.clear();
+                bad.clear();
+            },
+            [&](const SqlCursor& row) {
+                // Filled in place: a record is large, and moving it twice a row shows in long lists.
+                T& record = out.emplace_back(newObject_());
+                bad = SqliteService::getObj(record, row, sharedDicTable());
+                return bad.empty() && (limit == 0 || out.size() < limit);
+            });
+        if (!error.empty()) return failure(error);
+        if (!bad.empty()) return failure(bad);
+        return out;
+    }
+    // The record of the first row of one statement (the rows after it are not read).
+    Result<std::optional<T>> first(const std::string& sql, const SqlValues& values, bool onMain = false) const {
+        std::optional<T> found;
+        std::string bad;
+        const std::string error = readEachRow(
+            sql, values, onMain,
+            [&] {
+                found.reset();
+                bad.clear();
+            },
+            [&](const SqlCursor& row) {
+                bad = SqliteService::getObj(found.emplace(newObject_()), row, sharedDicTable());
+                return false;
+            });
+        if (!error.empty()) return failure(error);
+        if (!bad.empty()) return failure(bad);
+        return found;
     }
 
 private:

@@ -37,11 +37,9 @@ Result<int64_t> DocSDAO::getLastNumberWithDeletedSync(const std::string& journal
 }
 
 Result<std::optional<Doc>> DocSDAO::getByJournalIdNumberSync(const std::string& journalId, int64_t number) const {
-    Result<std::vector<Doc>> found =
-        getListFilterSync({.count = 1, .filters = {{"journalId", journalId}, {"number", number}, {"deleted", false}}});
-    if (!found.ok()) return failure(found.error());
-    if (found->empty()) return std::nullopt;
-    return std::move(found->front());
+    // The statement the filter list would make of these three, written once.
+    return first("SELECT * FROM " + quotedTable() + " WHERE [journalId] = ? AND [number] = ? AND [deleted] = ? LIMIT 1",
+                 {journalId, number, int64_t{0}});
 }
 
 Result<std::vector<Doc>> DocSDAO::getListLinkedToSync(const std::string& journalId2, int64_t number2) const {

@@ -50,11 +50,9 @@ Result<std::vector<LookupCode>> LookupCodeSDAO::getListByTableIdSync(int64_t cou
 
 Result<std::optional<LookupCode>> LookupCodeSDAO::getByTableIdCodeSync(int64_t lookupTableId,
                                                                        const std::string& code) const {
-    auto list = getListFilterSync(
-        {.count = 1, .filters = {{"lookupTableId", lookupTableId}, {"code", code}, {"deleted", false}}});
-    if (!list.ok()) return failure(list.error());
-    if (list->empty()) return std::nullopt;
-    return std::move(list->front());
+    // The statement the filter list would make of these three, written once.
+    return first("SELECT * FROM " + quotedTable() + " WHERE [lookupTableId] = ? AND [code] = ? AND [deleted] = ? LIMIT 1",
+                 {lookupTableId, code, int64_t{0}});
 }
 
 Result<int64_t> LookupCodeSDAO::countByTableId(int64_t lookupTableId) const {

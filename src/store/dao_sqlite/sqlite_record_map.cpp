@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "store/dao_sqlite/text_index_batch.h"
 #include "model/dictionary/dic_table.h"
 #include "model/om_api/base_om.h"
+#include "model/om_api/lookup_code.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
@@ -65,15 +67,9 @@ T valueOr(const FieldValue& v, T fallback) {
 
 [[noreturn]] void unsupported(const DicField& f) { throw std::invalid_argument("Unsupported field type " + f.type); }
 
-// Whether the record's field is a memo that may hold no value (none is stored as NULL, the empty
-// text as itself, so that each reads back as it was, as on the object database).
-bool isOptionalText(const BaseConvert& record, std::string_view name) {
-    const FieldInfo* info = record.schema().find(name);
-    return info != nullptr && info->kind == FieldKind::OptText;
-}
-
-// The names of the record class's memos that may hold no value, gathered once per record saved
-// rather than looked up for each of its empty texts.
+// The names of the record class's memos that may hold no value (none is stored as NULL, the
+// empty text as itself, so that each reads back as it was, as on the object database), gathered
+// once per record saved rather than looked up for each of its empty texts.
 std::vector<std::string_view> optionalTextNames(const BaseConvert& record) {
     std::vector<std::string_view> out;
     for (const FieldInfo& f : record.schema().fields)
@@ -249,57 +245,108 @@ void commonColumns(const BaseConvert& record, SqliteSchema::CommonSet set, Take&
 
 // --- Reading ---
 
-[[noreturn]] void unexpected(const std::string& type, const DynValue& v) {
+// One stored value as read, from a result row or in place from the statement being stepped.
+struct Cell {
+    enum class Kind : uint8_t { null, integer, real, text, other };
+    Kind kind = Kind::null;
+    int64_t i = 0;
+    double d = 0.0;
+    std::string_view s;
+
+    bool isNull() const { return kind == Kind::null; }
+    bool isInt() const { return kind == Kind::integer; }
+    bool isDouble() const { return kind == Kind::real; }
+    bool isString() const { return kind == Kind::text; }
+};
+
+Cell cellOf(const DynValue& v) {
+    Cell c;
+    if (v.isNull()) c.kind = Cell::Kind::null;
+    else if (v.isInt()) c = {Cell::Kind::integer, v.asInt(), 0.0, {}};
+    else if (v.isDouble()) c = {Cell::Kind::real, 0, v.asDouble(), {}};
+    else if (v.isString()) c = {Cell::Kind::text, 0, 0.0, v.asString()};
+    else c.kind = Cell::Kind::other;
+    return c;
+}
+
+// A blob reads as a text of its bytes, as in a result row.
+Cell cellOf(const SqlCursor& cursor, int column) {
+    const SqlCursor::Value v = cursor.value(column);
+    switch (v.type) {
+        case SqlCursor::Type::Null: return {};
+        case SqlCursor::Type::Integer: return {Cell::Kind::integer, v.integer, 0.0, {}};
+        case SqlCursor::Type::Real: return {Cell::Kind::real, 0, v.real, {}};
+        default: return {Cell::Kind::text, 0, 0.0, v.text};
+    }
+}
+
+[[noreturn]] void unexpected(const std::string& type, const Cell& v) {
     const char* kind = v.isString() ? "text" : v.isDouble() ? "decimal" : v.isInt() ? "integer" : "other";
     throw std::invalid_argument(std::string("a ") + kind + " value in a column of type " + type);
 }
 
-// A stored value read as a value of the dictionary type; a value of another kind (a text where
-// a number belongs) throws, so that no record is ever read half.
-FieldValue readValue(const std::string& t, const DynValue& v) {
-    // Every type is one letter; this runs for each column of each row read.
-    const char k = t.size() == 1 ? t[0] : '\0';
-    if (k == 'C' || k == 'M') {
-        if (v.isNull()) return std::string();
-        if (v.isString()) return v.asString();
-        unexpected(t, v);
-    }
-    if (k == 'I') {
-        if (v.isNull()) return int64_t{0};
-        if (v.isInt()) return v.asInt();
-        if (v.isDouble() && v.asDouble() == static_cast<double>(static_cast<int64_t>(v.asDouble())))
-            return static_cast<int64_t>(v.asDouble());
-        unexpected(t, v);
-    }
-    if (k == 'F') {
-        if (v.isNull()) return 0.0;
-        if (v.isDouble()) return v.asDouble();
-        if (v.isInt()) return static_cast<double>(v.asInt());
-        unexpected(t, v);
-    }
-    if (k == 'D' || k == 'T') {
-        if (v.isNull()) return std::monostate{};
-        if (v.isInt()) {
-            if (auto d = fromMillis(v.asInt())) return *d;
-            return std::monostate{};
-        }
-        unexpected(t, v);
-    }
-    if (k == 'L') {
-        if (v.isNull()) return false;
-        if (v.isInt()) return v.asInt() == 1;
-        if (v.isDouble()) return v.asDouble() == 1.0;
-        unexpected(t, v);
-    }
-    throw std::invalid_argument("Unsupported field type " + t);
+// Each type is one letter; this runs for each column of each row read.
+char typeLetter(const std::string& t) { return t.size() == 1 ? t[0] : '\0'; }
+
+// The stored value of a column of type D or T (milliseconds since 1970), absent at 0.
+std::optional<DateTime> dateOf(const std::string& t, const Cell& v) {
+    if (v.isNull()) return std::nullopt;
+    if (v.isInt()) return fromMillis(v.i);
+    unexpected(t, v);
 }
 
-FieldValue scalarValue(const DicField& f, const DynValue& v) {
+int64_t integerOf(const std::string& t, const Cell& v) {
+    if (v.isNull()) return 0;
+    if (v.isInt()) return v.i;
+    if (v.isDouble() && v.d == static_cast<double>(static_cast<int64_t>(v.d))) return static_cast<int64_t>(v.d);
+    unexpected(t, v);
+}
+
+double decimalOf(const std::string& t, const Cell& v) {
+    if (v.isNull()) return 0.0;
+    if (v.isDouble()) return v.d;
+    if (v.isInt()) return static_cast<double>(v.i);
+    unexpected(t, v);
+}
+
+bool booleanOf(const std::string& t, const Cell& v) {
+    if (v.isNull()) return false;
+    if (v.isInt()) return v.i == 1;
+    if (v.isDouble()) return v.d == 1.0;
+    unexpected(t, v);
+}
+
+std::string_view textOf(const std::string& t, const Cell& v) {
+    if (v.isNull()) return {};
+    if (v.isString()) return v.s;
+    unexpected(t, v);
+}
+
+// A stored value read as a value of the dictionary type; a value of another kind (a text where
+// a number belongs) throws, so that no record is ever read half.
+FieldValue readValue(const std::string& t, const Cell& v) {
+    switch (typeLetter(t)) {
+        case 'C':
+        case 'M': return std::string(textOf(t, v));
+        case 'I': return integerOf(t, v);
+        case 'F': return decimalOf(t, v);
+        case 'D':
+        case 'T':
+            if (auto d = dateOf(t, v)) return *d;
+            return std::monostate{};
+        case 'L': return booleanOf(t, v);
+        default: throw std::invalid_argument("Unsupported field type " + t);
+    }
+}
+
+// A bar inside a single text is kept escaped like in a list.
+void unescapeBars(std::string& text) {
+    if (text.find(kBarEscape) != std::string::npos) text = StringTools::replaceAll(text, kBarEscape, kBar);
+}
+
+FieldValue scalarValue(const DicField& f, const Cell& v) {
     FieldValue value = readValue(f.type, v);
-    // A bar inside a single text is kept escaped like in a list.
-    if (auto* text = std::get_if<std::string>(&value);
-        text && text->find(kBarEscape) != std::string::npos && (f.type == "C" || f.type == "M"))
-        *text = StringTools::replaceAll(*text, kBarEscape, kBar);
+    if (auto* text = std::get_if<std::string>(&value); text && (f.type == "C" || f.type == "M")) unescapeBars(*text);
     return value;
 }
 
@@ -318,80 +365,48 @@ std::string_view trimBlanks(std::string_view s) {
     throw std::invalid_argument("a list element of type " + type + " that is not " + expected);
 }
 
-int64_t parseInt(const DicField& f, const std::string& part) {
+int64_t parseInt(const DicField& f, std::string_view part) {
     const std::string_view t = trimBlanks(part);
     if (t.empty()) return 0;
     if (auto v = NumericTools::parseInt(t)) return *v;
     badElement(f.type, "a whole number");
 }
 
-double parseDouble(const DicField& f, const std::string& part) {
+double parseDouble(const DicField& f, std::string_view part) {
     const std::string_view t = trimBlanks(part);
     if (t.empty()) return 0.0;
     if (auto v = NumericTools::parseDouble(t)) return *v;
     badElement(f.type, "a number");
 }
 
-FieldValue elementValue(const DicField& f, const std::string& part) {
+bool parseBool(const DicField& f, std::string_view part) {
+    const std::string_view b = trimBlanks(part);
+    if (b.empty() || b == "0") return false;
+    if (b == "1") return true;
+    badElement(f.type, "0 or 1");
+}
+
+std::string elementText(std::string_view part) {
+    std::string text(part);
+    unescapeBars(text);
+    return text;
+}
+
+FieldValue elementValue(const DicField& f, std::string_view part) {
     const std::string& t = f.type;
-    if (t == "C" || t == "M") return StringTools::replaceAll(part, kBarEscape, kBar);
+    if (t == "C" || t == "M") return elementText(part);
     if (t == "I") return parseInt(f, part);
     if (t == "F") return parseDouble(f, part);
     if (t == "D" || t == "T") {
         if (auto d = fromMillis(parseInt(f, part))) return *d;
         return std::monostate{};
     }
-    if (t == "L") {
-        const std::string_view b = trimBlanks(part);
-        if (b.empty() || b == "0") return false;
-        if (b == "1") return true;
-        badElement(t, "0 or 1");
-    }
+    if (t == "L") return parseBool(f, part);
     unsupported(f);
 }
 
 void check(const std::string& error) {
     if (!error.empty()) throw std::invalid_argument(error);
-}
-
-// The common columns the row has; the one being read is kept in column for the error.
-void readCommon(BaseConvert& record, const SqlRow& row, SqliteSchema::CommonSet set, std::string& column,
-                size_t next) {
-    if (set == SqliteSchema::CommonSet::none) return;
-    // A store that selected part of the row leaves the common fields it did not select.
-    auto read = [&](const char* name, const char* type) -> std::optional<FieldValue> {
-        const DynValue* v = row.find(name, next);
-        if (!v) return std::nullopt;
-        column = name;
-        return readValue(type, *v);
-    };
-    if (set == SqliteSchema::CommonSet::admin) {
-        const std::pair<const char*, const char*> columns[] = {
-            {"externalIntId", "I"}, {"isToSynchronize", "L"}, {"deleted", "L"},    {"synchronizeError", "C"},
-            {"createdBy", "C"},     {"modifiedBy", "C"},      {"created", "T"},    {"modified", "T"},
-        };
-        for (const auto& [name, type] : columns)
-            if (auto v = read(name, type)) setProperty(record, name, std::move(*v));
-        return;
-    }
-    auto* om = dynamic_cast<BaseOM*>(&record);
-    if (!om) return;
-    auto text = [](FieldValue v) { return std::get<std::string>(std::move(v)); };
-    auto date = [](const FieldValue& v) -> std::optional<DateTime> {
-        if (const DateTime* d = std::get_if<DateTime>(&v)) return *d;
-        return std::nullopt;
-    };
-    if (auto v = read("externalIntId", "I")) om->externalIntId = std::get<int64_t>(*v);
-    if (auto v = read("deleted", "L")) om->deleted = std::get<bool>(*v);
-    if (auto v = read("options", "C")) om->options = text(std::move(*v));
-    if (auto v = read("customs", "C")) om->customs = text(std::move(*v));
-    if (auto v = read("isToSynchronize", "L")) om->isToSynchronize = std::get<bool>(*v);
-    if (auto v = read("synchronizeError", "C")) om->synchronizeError = text(std::move(*v));
-    if (auto v = read("sysCreationDateTime", "T")) om->sysCreationDateTime = date(*v);
-    if (auto v = read("sysModificationDateTime", "T")) om->sysModificationDateTime = date(*v);
-    if (auto v = read("sysCreationUserId", "C")) om->sysCreationUserId = text(std::move(*v));
-    if (auto v = read("sysModificationUserId", "C")) om->sysModificationUserId = text(std::move(*v));
-    if (auto v = read("sysUId", "C")) om->sysUId = text(std::move(*v));
 }
 
 thread_local RecordReadBatch* currentBatch = nullptr;
@@ -402,10 +417,352 @@ int64_t listCount(const std::string& key) {
     return FolderHooks::count(key);
 }
 
-std::string rowName(const SqlRow& row) {
-    const DynValue* id = row.find("id");
-    if (id && id->isInt()) return "id " + std::to_string(id->asInt());
+// --- The plan of a read: which column goes where ---
+
+// The common columns in the order they are read, with their types.
+struct CommonColumn {
+    const char* name;
+    const char* type;
+};
+constexpr CommonColumn kServerCommon[] = {
+    {"externalIntId", "I"},       {"deleted", "L"},           {"options", "C"},
+    {"customs", "C"},             {"isToSynchronize", "L"},   {"synchronizeError", "C"},
+    {"sysCreationDateTime", "T"}, {"sysModificationDateTime", "T"}, {"sysCreationUserId", "C"},
+    {"sysModificationUserId", "C"}, {"sysUId", "C"},
+};
+constexpr CommonColumn kAdminCommon[] = {
+    {"externalIntId", "I"}, {"isToSynchronize", "L"}, {"deleted", "L"},    {"synchronizeError", "C"},
+    {"createdBy", "C"},     {"modifiedBy", "C"},      {"created", "T"},    {"modified", "T"},
+};
+
+// One column to read: a dictionary field (its position in the table's fields), the local id, or
+// a common field (its position in its list above).
+struct PlanStep {
+    enum class What : uint8_t { field, id, common };
+    What what;
+    int column;
+    size_t index;
+    // For a field: the record's member that its standard accessors reach (null when none), and
+    // whether it is a memo that may hold no value.
+    const FieldInfo* member = nullptr;
+    bool optionalText = false;
+};
+
+struct ReadPlan {
+    // What the plan was made for. A plan kept with a statement holds its table, and so its
+    // fields: no other map of fields can be made where these stand while the plan is kept.
+    std::shared_ptr<const DicTable> table;
+    const DicFieldMap* fields = nullptr;
+    size_t fieldCount = 0;
+    const RecordSchema* schema = nullptr;
+    SqliteSchema::CommonSet set = SqliteSchema::CommonSet::none;
+    std::vector<PlanStep> steps;
+    // The column of the local id, -1 when none (the row's name in an error).
+    int idColumn = -1;
+
+};
+
+// The plan of a row whose columns find(name, next) finds (the first column of that name, or
+// none), read into a record of that schema: the fields in the dictionary's order, the id, then
+// the common fields.
+template <typename Find>
+void makePlan(ReadPlan& plan, const DicTable& table, const RecordSchema& schema, Find&& find) {
+    const DicFieldMap& fields = table.fields();
+    plan.fields = &fields;
+    plan.fieldCount = fields.size();
+    plan.schema = &schema;
+    plan.set = SqliteSchema::commonSet(table);
+    size_t next = 0;  // the columns of a whole row follow the dictionary's order
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const DicField& f = fields[i];
+        if (f.isComputed()) continue;
+        const std::optional<size_t> column = find(f.name, next);
+        if (!column) continue;
+        PlanStep step{PlanStep::What::field, static_cast<int>(*column), i};
+        const FieldInfo* info = schema.find(f.name);
+        step.optionalText = info != nullptr && info->kind == FieldKind::OptText;
+        if (!info && schema.hasBaseFields) info = BaseOM::baseSchema().find(f.name);
+        if (info && info->ref) step.member = info;
+        plan.steps.push_back(step);
+    }
+    if (const std::optional<size_t> id = find("id", next)) {
+        plan.steps.push_back({PlanStep::What::id, static_cast<int>(*id), 0});
+        plan.idColumn = static_cast<int>(*id);
+    }
+    // A store that selected part of the row leaves the common fields it did not select.
+    auto common = [&](const auto& columns) {
+        for (size_t i = 0; i < std::size(columns); ++i)
+            if (const std::optional<size_t> c = find(columns[i].name, next))
+                plan.steps.push_back({PlanStep::What::common, static_cast<int>(*c), i});
+    };
+    if (plan.set == SqliteSchema::CommonSet::admin) common(kAdminCommon);
+    else if (plan.set == SqliteSchema::CommonSet::server) common(kServerCommon);
+}
+
+// The types of the accessors bindStandardAccessors gives: a field whose accessors are those may
+// be written straight into its member, as they would write it; a field with its own goes through them.
+struct StandardAccessors {
+    const std::type_info* scalarSet;
+    const std::type_info* listSet;
+    const std::type_info* listResize;
+};
+
+const StandardAccessors& standardAccessors() {
+    static const StandardAccessors standard = [] {
+        DicField scalar;
+        scalar.name = "sysUId";
+        scalar.type = "C";
+        bindStandardAccessors(scalar, "LookupCode", LookupCode::recordSchema());
+        DicField list;
+        list.name = "valueAlphas";
+        list.type = "C";
+        list.repeatCountKey = "COUNT_CODE_ALPHA";
+        bindStandardAccessors(list, "LookupCode", LookupCode::recordSchema());
+        return StandardAccessors{&scalar.set.target_type(), &list.set.target_type(), &list.resize.target_type()};
+    }();
+    return standard;
+}
+
+template <typename T>
+T& memberOf(const FieldInfo& info, BaseConvert& record) {
+    // The member belongs to the record being filled: ref only hands it out as const.
+    return *static_cast<T*>(const_cast<void*>(info.ref(record)));
+}
+
+// Writes the value straight into the member, as the standard setter would; false when the pair
+// of type and kind is not one of those (the setter then does it).
+bool writeScalar(const DicField& f, const PlanStep& step, BaseConvert& record, const Cell& v) {
+    const FieldInfo& info = *step.member;
+    const std::string& t = f.type;
+    switch (typeLetter(t)) {
+        case 'C':
+        case 'M': {
+            if (info.kind == FieldKind::Text) {
+                std::string& m = memberOf<std::string>(info, record);
+                m.assign(textOf(t, v));
+                unescapeBars(m);
+                return true;
+            }
+            if (info.kind == FieldKind::OptText) {
+                auto& m = memberOf<std::optional<std::string>>(info, record);
+                if (v.isNull() && step.optionalText) {
+                    m.reset();
+                    return true;
+                }
+                std::string text(textOf(t, v));
+                unescapeBars(text);
+                m = std::move(text);
+                return true;
+            }
+            return false;
+        }
+        case 'I':
+            if (info.kind == FieldKind::Int) memberOf<int64_t>(info, record) = integerOf(t, v);
+            else if (info.kind == FieldKind::OptInt) memberOf<std::optional<int64_t>>(info, record) = integerOf(t, v);
+            else return false;
+            return true;
+        case 'F':
+            if (info.kind == FieldKind::Double) memberOf<double>(info, record) = decimalOf(t, v);
+            else if (info.kind == FieldKind::OptDouble) memberOf<std::optional<double>>(info, record) = decimalOf(t, v);
+            else return false;
+            return true;
+        case 'D':
+        case 'T':
+            if (info.kind != FieldKind::DateTime) return false;
+            memberOf<std::optional<DateTime>>(info, record) = dateOf(t, v);
+            return true;
+        case 'L':
+            if (info.kind != FieldKind::Bool) return false;
+            memberOf<bool>(info, record) = booleanOf(t, v);
+            return true;
+        default: return false;
+    }
+}
+
+// The elements of a stored list, split at each "|" as StringTools::split splits.
+template <typename Each>
+void forEachPart(std::string_view text, Each&& each) {
+    size_t pos = 0;
+    int64_t i = 0;
+    while (true) {
+        const size_t hit = text.find(kBar[0], pos);
+        if (hit == std::string_view::npos) break;
+        each(i++, text.substr(pos, hit - pos));
+        pos = hit + 1;
+    }
+    each(i, text.substr(pos));
+}
+
+int64_t partCount(std::string_view text) {
+    return 1 + static_cast<int64_t>(std::count(text.begin(), text.end(), kBar[0]));
+}
+
+// The list resized to n as the standard resize does (nothing left at 0 or below), then its first
+// elements set from the stored parts as the standard setter does.
+template <typename T, typename Parse>
+void fillList(std::vector<T>& list, int64_t n, std::string_view text, int64_t& index, Parse&& parse) {
+    if (n <= 0) list.clear();
+    else list.resize(static_cast<size_t>(n), T{});
+    forEachPart(text, [&](int64_t i, std::string_view part) {
+        index = i;
+        list[static_cast<size_t>(i)] = parse(part);
+    });
+}
+
+bool writeList(const DicField& f, const FieldInfo& info, BaseConvert& record, int64_t n, std::string_view text,
+               int64_t& index) {
+    switch (typeLetter(f.type)) {
+        case 'C':
+        case 'M':
+            if (info.kind != FieldKind::ListText) return false;
+            fillList(memberOf<std::vector<std::string>>(info, record), n, text, index,
+                     [](std::string_view part) { return elementText(part); });
+            return true;
+        case 'I':
+            if (info.kind != FieldKind::ListInt) return false;
+            fillList(memberOf<std::vector<int64_t>>(info, record), n, text, index,
+                     [&f](std::string_view part) { return parseInt(f, part); });
+            return true;
+        case 'F':
+            if (info.kind != FieldKind::ListDouble) return false;
+            fillList(memberOf<std::vector<double>>(info, record), n, text, index,
+                     [&f](std::string_view part) { return parseDouble(f, part); });
+            return true;
+        case 'L':
+            if (info.kind != FieldKind::ListBool) return false;
+            fillList(memberOf<std::vector<bool>>(info, record), n, text, index,
+                     [&f](std::string_view part) { return parseBool(f, part); });
+            return true;
+        default: return false;
+    }
+}
+
+// The common field of the server set at that position.
+void readServerCommon(BaseOM& om, size_t index, const Cell& v) {
+    const char* type = kServerCommon[index].type;
+    auto text = [&]() { return std::string(textOf(type, v)); };
+    switch (index) {
+        case 0: om.externalIntId = integerOf(type, v); break;
+        case 1: om.deleted = booleanOf(type, v); break;
+        case 2: om.options = text(); break;
+        case 3: om.customs = text(); break;
+        case 4: om.isToSynchronize = booleanOf(type, v); break;
+        case 5: om.synchronizeError = text(); break;
+        case 6: om.sysCreationDateTime = dateOf(type, v); break;
+        case 7: om.sysModificationDateTime = dateOf(type, v); break;
+        case 8: om.sysCreationUserId = text(); break;
+        case 9: om.sysModificationUserId = text(); break;
+        default: om.sysUId = text(); break;
+    }
+}
+
+// Reads the row through the plan, cell(column) giving each value; the column being read is kept
+// in fieldName and the list element in index, for the error.
+template <typename CellAt>
+void readWithPlan(BaseConvert& record, const ReadPlan& plan, CellAt&& cell,
+                  std::string& fieldName, int64_t& index) {
+    const DicFieldMap& fields = *plan.fields;
+    // The accessors reached directly are those that the dictionary bound to this record class.
+    const bool direct = &record.schema() == plan.schema && plan.schema == &fields.schema() &&
+                        record.schema().className == fields.tableName();
+    const StandardAccessors& standard = standardAccessors();
+    auto* om = dynamic_cast<BaseOM*>(&record);
+    for (const PlanStep& step : plan.steps) {
+        const Cell v = cell(step.column);
+        index = -1;
+        if (step.what == PlanStep::What::id) {
+            fieldName = "id";
+            setRecordId(record, integerOf("I", v));
+            continue;
+        }
+        if (step.what == PlanStep::What::common) {
+            if (plan.set == SqliteSchema::CommonSet::admin) {
+                const CommonColumn& c = kAdminCommon[step.index];
+                fieldName = c.name;
+                setProperty(record, c.name, readValue(c.type, v));
+            } else if (om) {
+                fieldName = kServerCommon[step.index].name;
+                readServerCommon(*om, step.index, v);
+            }
+            continue;
+        }
+        const DicField& f = fields[step.index];
+        fieldName = f.name;
+        if (!f.isList()) {
+            if (direct && step.member && f.set.target_type() == *standard.scalarSet &&
+                writeScalar(f, step, record, v))
+                continue;
+            if (v.isNull() && (f.type == "C" || f.type == "M") && step.optionalText)
+                check(f.set(record, std::nullopt, FieldValue{}));
+            else
+                check(f.set(record, std::nullopt, scalarValue(f, v)));
+            continue;
+        }
+        if (!v.isNull() && !v.isString()) unexpected("list of " + f.type, v);
+        const std::string_view text = v.isNull() ? std::string_view() : v.s;
+        const bool sizedByData = f.repeatCountKey == "0";
+        int64_t n = sizedByData ? 0 : listCount(f.repeatCountKey);
+        if (text.empty() && n == 0) continue;
+        const int64_t stored = partCount(text);
+        n = sizedByData ? stored : std::max(n, stored);
+        if (!f.resize) throw std::logic_error("the list field has no resize");
+        if (direct && step.member && f.set.target_type() == *standard.listSet &&
+            f.resize.target_type() == *standard.listResize && writeList(f, *step.member, record, n, text, index))
+            continue;
+        check(f.resize(record, CountMap{{f.repeatCountKey, n}}));
+        forEachPart(text, [&](int64_t i, std::string_view part) {
+            index = i;
+            check(f.set(record, i, elementValue(f, part)));
+        });
+    }
+    index = -1;
+    if (om && om->schema().afterRead) {
+        fieldName.clear();
+        om->schema().afterRead(*om);
+    }
+}
+
+// The plan kept with the statement, or a new one kept for its next runs: made again when the
+// statement was prepared again (SqlCursor::memo), or when the table's fields or the record class
+// are not those it was made for. The fields only grow by computed ones once made.
+std::shared_ptr<const ReadPlan> planOf(const SqlCursor& row, const std::shared_ptr<const DicTable>& table,
+                                       const RecordSchema& schema) {
+    std::shared_ptr<const ReadPlan> kept = std::static_pointer_cast<const ReadPlan>(row.memo());
+    const DicFieldMap& fields = table->fields();
+    if (kept && kept->fields == &fields && kept->fieldCount == fields.size() && kept->schema == &schema &&
+        kept->set == SqliteSchema::commonSet(*table))
+        return kept;
+    auto plan = std::make_shared<ReadPlan>();
+    plan->table = table;
+    const int n = row.columnCount();
+    std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) names.emplace_back(row.columnName(i));
+    std::map<std::string_view, size_t, std::less<>> first;
+    for (size_t i = 0; i < names.size(); ++i) first.emplace(names[i], i);  // the first of a name wins
+    makePlan(*plan, *table, schema, [&first](std::string_view name, size_t&) -> std::optional<size_t> {
+        auto it = first.find(name);
+        if (it == first.end()) return std::nullopt;
+        return it->second;
+    });
+    row.keepMemo(plan);
+    return plan;
+}
+
+std::string rowName(const Cell& id) {
+    if (id.isInt()) return "id " + std::to_string(id.i);
     return "without id";
+}
+
+// The error of a read that failed, logged.
+std::string readError(const BaseConvert& record, const DicTable& table, const std::string& fieldName, int64_t index,
+                      const std::string& row, const std::exception& e) {
+    const std::string where = "table '" + table.name + "', column '" + fieldName + "'" +
+                              (index >= 0 ? " element " + std::to_string(index) : std::string()) + ", row " + row;
+    LogService::error("Error SqliteService.getObj(" + describe(record) + ") table: '" + table.name + "' field: '" +
+                      fieldName + "' index: " + (index >= 0 ? std::to_string(index) : std::string("null")) +
+                      " row: " + row + "\n" + e.what() + "\nat SqliteService::getObj");
+    return "The stored record cannot be read (" + where + "): " + e.what();
 }
 
 }  // namespace
@@ -530,55 +887,31 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
 std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const DicTable& table) {
     std::string fieldName;
     int64_t index = -1;  // the list element being read; -1 for a single value
-    size_t next = 0;  // the columns of a whole row follow the dictionary's order
     try {
-        for (const DicField& f : table.fields()) {
-            if (f.isComputed()) continue;
-            const DynValue* v = row.find(f.name, next);
-            if (!v) continue;
-            fieldName = f.name;
-            index = -1;
-            if (!f.isList()) {
-                if (v->isNull() && (f.type == "C" || f.type == "M") && isOptionalText(record, f.name))
-                    check(f.set(record, std::nullopt, FieldValue{}));
-                else
-                    check(f.set(record, std::nullopt, scalarValue(f, *v)));
-                continue;
-            }
-            if (!v->isNull() && !v->isString()) unexpected("list of " + f.type, *v);
-            const std::string text = v->isNull() ? std::string() : v->asString();
-            const bool sizedByData = f.repeatCountKey == "0";
-            int64_t n = sizedByData ? 0 : listCount(f.repeatCountKey);
-            if (text.empty() && n == 0) continue;
-            const std::vector<std::string> parts = StringTools::split(text, kBar);
-            const auto stored = static_cast<int64_t>(parts.size());
-            n = sizedByData ? stored : std::max(n, stored);
-            if (!f.resize) throw std::logic_error("the list field has no resize");
-            check(f.resize(record, CountMap{{f.repeatCountKey, n}}));
-            for (int64_t i = 0; i < stored; ++i) {
-                index = i;
-                check(f.set(record, i, elementValue(f, parts[static_cast<size_t>(i)])));
-            }
-        }
-        index = -1;
-        if (const DynValue* id = row.find("id", next)) {
-            fieldName = "id";
-            setRecordId(record, std::get<int64_t>(readValue("I", *id)));
-        }
-        readCommon(record, row, SqliteSchema::commonSet(table), fieldName, next);
-        if (auto* om = dynamic_cast<BaseOM*>(&record); om && om->schema().afterRead) {
-            fieldName.clear();
-            om->schema().afterRead(*om);
-        }
+        ReadPlan plan;
+        makePlan(plan, table, record.schema(),
+                 [&row](std::string_view name, size_t& next) { return row.position(name, next); });
+        readWithPlan(record, plan, [&row](int column) { return cellOf(row.at(static_cast<size_t>(column))); },
+                     fieldName, index);
         return "";
     } catch (const std::exception& e) {
-        const std::string where = "table '" + table.name + "', column '" + fieldName + "'" +
-                                  (index >= 0 ? " element " + std::to_string(index) : std::string()) + ", row " +
-                                  rowName(row);
-        LogService::error("Error SqliteService.getObj(" + describe(record) + ") table: '" + table.name + "' field: '" +
-                          fieldName + "' index: " + (index >= 0 ? std::to_string(index) : std::string("null")) +
-                          " row: " + rowName(row) + "\n" + e.what() + "\nat SqliteService::getObj");
-        return "The stored record cannot be read (" + where + "): " + e.what();
+        const DynValue* id = row.find("id");
+        return readError(record, table, fieldName, index, rowName(id ? cellOf(*id) : Cell{}), e);
+    }
+}
+
+std::string SqliteService::getObj(BaseConvert& record, const SqlCursor& row,
+                                  const std::shared_ptr<const DicTable>& table) {
+    std::string fieldName;
+    int64_t index = -1;  // the list element being read; -1 for a single value
+    std::shared_ptr<const ReadPlan> plan;
+    try {
+        plan = planOf(row, table, record.schema());
+        readWithPlan(record, *plan, [&row](int column) { return cellOf(row, column); }, fieldName, index);
+        return "";
+    } catch (const std::exception& e) {
+        const Cell id = plan && plan->idColumn >= 0 ? cellOf(row, plan->idColumn) : Cell{};
+        return readError(record, *table, fieldName, index, rowName(id), e);
     }
 }
 

@@ -40,6 +40,16 @@ constexpr const char* kWhereOpenRow = "WHERE IFNULL([status], '') = '' AND [dele
 // The deleted rows of a large table, the complement of "[deleted] = 0" whatever the column holds.
 std::string whereDeletedRows() { return std::string("WHERE ") + SqliteSchema::kDeletedRows; }
 
+// A column followed by this compares its texts in either case of the ASCII letters, as a lookup
+// "[column] = ? COLLATE NOCASE" does: only such an index serves that lookup.
+constexpr const char* kNoCase = " COLLATE NOCASE";
+
+// The column of an index entry, without its collation.
+std::string entryColumn(const std::string& entry) {
+    if (StringTools::endsWith(entry, kNoCase)) return entry.substr(0, entry.size() - std::string_view(kNoCase).size());
+    return entry;
+}
+
 // A last entry "WHERE ..." makes a partial index, "UNIQUE WHERE ..." a unique partial one.
 bool isUniqueCondition(const std::string& entry) { return entry.rfind("UNIQUE WHERE ", 0) == 0; }
 bool isIndexCondition(const std::string& entry) { return entry.rfind("WHERE ", 0) == 0 || isUniqueCondition(entry); }
@@ -60,12 +70,17 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
         // The till's agents in the list's order (display order, code, local id): no sort of whole rows.
         {"AgentPos", {{"agentCode"}, {"displayOrder", "agentCode", "id"}}},
         {"Analytics", {{"entity", "level", "deleted", "analyticsId"}}},
+        // A code's level, read with each code saved or checked.
+        {"AnalyticsStructure", {{"entity", "level"}}},
         {"Attachment", {{"table", "key"}}},
         {"Barcode", {{"barcode"}, {"number"}, {"itemId", "colorId", "size"}, {"number", kUniqueWhereNumbered}}},
         {"BatchSerial", {{"batchSerialNumber"}}},
         // The colours of a grid in the list's order (code, then local id).
         {"Color", {{"colorGridId", "colorId", "id"}}},
         {"Contact", {{"thirdPartyId"}}},
+        // A custom field by its server table and name, as the forms and the import look it up
+        // (a table's fields are listed in the order stored, which their list states).
+        {"CustomField", {{"apiTableId", "apiFieldName"}}},
         // The document list's order (newest first, ties by local id) with the deleted flag after
         // it, in place of the one by date alone: a page and a searched walk read the index alone.
         {"Doc", {{"date", "id", "deleted"}, {"number", "journalId"}, {"journalId", "number"}, {"journalId", "date"}, {"journalId2", "number2"}, {"journalType", "isClosed", "date"}, {"isToSendToPeppol", "peppolTechnicalStatus", "date"}}},
@@ -93,10 +108,17 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
         {"ItemMinStock", {{"itemId"}}},
         {"ItemPrice", {{"itemIdFamilyCode", "type", "deleted"}}},
         {"LookupCode", {{"lookupTableId", "code"}}},
+        // A customer's entries, as the till and the third party's preview read them; the key
+        // alone, so that a customer's entries still come in the order they were stored.
+        {"Loyalty", {{"thirdPartyId"}}},
+        // A status by its key, as a document's or an action's status is shown.
+        {"Status", {{"entity", "journalType", "status"}}},
         {"ThirdParty",
          // The list order per role. The hidden flag leads, so that the many lookups that ask for
          // "deleted = 0" beside their key keep the key's index.
          {{"thirdPartyCode"},
+          // The e-mail address in either case, as a message's sender is matched.
+          {std::string("email") + kNoCase},
           {"isHidden", "deleted", "name", "id"},
           {"isCustomer", "isHidden", "deleted", "name", "id"},
           {"isSupplier", "isHidden", "deleted", "name", "id"},
@@ -131,7 +153,10 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& textIndexTab
 
 std::string quotedList(const std::vector<std::string>& columns) {
     std::vector<std::string> q;
-    for (const auto& c : columns) q.push_back(SqliteSchema::quote(c));
+    for (const auto& c : columns) {
+        const std::string column = entryColumn(c);
+        q.push_back(SqliteSchema::quote(column) + c.substr(column.size()));
+    }
     return StringTools::join(q, ", ");
 }
 
@@ -226,7 +251,12 @@ std::string SqliteSchema::keyColumn(std::string_view tableName) {
 }
 
 std::string SqliteSchema::indexName(std::string_view tableName, const std::vector<std::string>& columns) {
-    return "idx_" + asciiLower(tableName) + "_" + asciiLower(StringTools::join(columns, "_"));
+    std::vector<std::string> parts;
+    for (const std::string& c : columns) {
+        const std::string column = entryColumn(c);
+        parts.push_back(column.size() == c.size() ? c : column + "_nocase");
+    }
+    return "idx_" + asciiLower(tableName) + "_" + asciiLower(StringTools::join(parts, "_"));
 }
 
 std::vector<std::vector<std::string>> SqliteSchema::commonIndexes(const DicTable& table, bool isCloud) {
@@ -252,6 +282,7 @@ std::vector<std::vector<std::string>> SqliteSchema::ownIndexes(const DicTable& t
     for (const auto& cols : it->second) {
         std::vector<std::string> named = cols;
         if (!named.empty() && isIndexCondition(named.back())) named.pop_back();
+        for (std::string& c : named) c = entryColumn(c);
         if (hasColumns(table, named)) out.push_back(cols);
     }
     return out;

@@ -77,24 +77,69 @@ public:
         return *it->second;
     }
 
-    // The same, on the engine's own interface, for the scans that read columns in place.
-    sqlite3_stmt* preparedRaw(const std::string& sql) {
-        auto it = rawStatements.find(sql);
-        if (it == rawStatements.end()) {
-            if (rawStatements.size() >= kMaxStatements) rawStatements.clear();
-            sqlite3_stmt* made = nullptr;
-            const int rc = sqlite3_prepare_v3(db.getHandle(), sql.c_str(), static_cast<int>(sql.size()),
-                                              SQLITE_PREPARE_PERSISTENT, &made, nullptr);
-            if (rc != SQLITE_OK) {
-                sqlite3_finalize(made);
-                throw std::runtime_error(sqlite3_errmsg(db.getHandle()));
-            }
-            it = rawStatements.emplace(sql, RawStatement(made)).first;
+    // The same, on the engine's own interface, for the scans and readers that read columns in
+    // place; with the statement, what its readers keep of its columns (SqlCursor::memo).
+    // A statement being stepped stays in use until the Raw that holds it goes: a reader that
+    // runs the same text again meanwhile (a nested read of the same table) gets a statement of
+    // its own, prepared for that run alone, so that the outer one keeps its place.
+    struct Finalize {
+        void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+    };
+    using StatementPtr = std::unique_ptr<sqlite3_stmt, Finalize>;
+    class Raw {
+    public:
+        Raw(sqlite3_stmt* statement, SqlCursor::Memo* memo, bool* inUse, StatementPtr own)
+            : statement_(statement), memo_(memo), inUse_(inUse), own_(std::move(own)) {
+            if (inUse_) *inUse_ = true;
         }
-        return it->second.get();
+        ~Raw() {
+            if (inUse_) *inUse_ = false;
+        }
+        Raw(const Raw&) = delete;
+        Raw& operator=(const Raw&) = delete;
+        sqlite3_stmt* statement() const { return statement_; }
+        SqlCursor::Memo* memo() const { return memo_; }
+
+    private:
+        sqlite3_stmt* statement_;
+        SqlCursor::Memo* memo_;
+        bool* inUse_;
+        StatementPtr own_;
+    };
+    Raw preparedRaw(const std::string& sql) {
+        auto it = rawStatements.find(sql);
+        if (it != rawStatements.end() && it->second.inUse) {
+            StatementPtr own = prepare(sql, 0);
+            sqlite3_stmt* st = own.get();
+            return Raw(st, nullptr, nullptr, std::move(own));
+        }
+        if (it == rawStatements.end()) {
+            // Statements in use are kept: their callers still step them.
+            if (rawStatements.size() >= kMaxStatements)
+                for (auto at = rawStatements.begin(); at != rawStatements.end();)
+                    at = at->second.inUse ? std::next(at) : rawStatements.erase(at);
+            it = rawStatements
+                     .emplace(sql, RawStatement{prepare(sql, SQLITE_PREPARE_PERSISTENT),
+                                                std::make_unique<SqlCursor::Memo>(), false})
+                     .first;
+        }
+        return Raw(it->second.statement.get(), it->second.memo.get(), &it->second.inUse, nullptr);
     }
 
 private:
+    StatementPtr prepare(const std::string& sql, unsigned flags) {
+        sqlite3_stmt* made = nullptr;
+        const int rc =
+            sqlite3_prepare_v3(db.getHandle(), sql.c_str(), static_cast<int>(sql.size()), flags, &made, nullptr);
+        StatementPtr st(made);
+        if (rc != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db.getHandle()));
+        return st;
+    }
+    struct RawStatement {
+        StatementPtr statement;
+        std::unique_ptr<SqlCursor::Memo> memo;
+        bool inUse = false;
+    };
     // Every row inserted, updated or deleted on this connection, a trigger's too (a table with a
     // trigger is never emptied by the shortcut that passes the hook by).
     // The engine names the row by its new id only when an update changes a row's id: nothing
@@ -106,11 +151,6 @@ private:
     static void onRollback(void* self) { ++static_cast<SqliteConnection*>(self)->rollbacks; }
     static inline std::atomic<uint64_t> nextSerial{0};
     std::vector<Watched> watched;
-
-    struct Finalize {
-        void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-    };
-    using RawStatement = std::unique_ptr<sqlite3_stmt, Finalize>;
     static constexpr size_t kMaxStatements = 256;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements;
     std::unordered_map<std::string, RawStatement> rawStatements;
@@ -149,11 +189,43 @@ std::atomic<int64_t> lockWaitCount{0};
 
 int64_t sqliteLockWaits() { return lockWaitCount.load(); }
 
+SqlCursor::Value SqlCursor::value(int column) const {
+    sqlite3_value* v = sqlite3_column_value(static_cast<sqlite3_stmt*>(statement_), column);
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: return {Type::Integer, sqlite3_value_int64(v), 0.0, {}};
+        case SQLITE_FLOAT: return {Type::Real, 0, sqlite3_value_double(v), {}};
+        case SQLITE_NULL: return {};
+        default: {
+            const bool blob = sqlite3_value_type(v) == SQLITE_BLOB;
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const std::string_view text = bytes ? std::string_view(bytes, static_cast<size_t>(sqlite3_value_bytes(v)))
+                                                : std::string_view();
+            return {blob ? Type::Blob : Type::Text, 0, 0.0, text};
+        }
+    }
+}
+
 int SqlCursor::columnCount() const { return sqlite3_column_count(static_cast<sqlite3_stmt*>(statement_)); }
 
 std::string_view SqlCursor::columnName(int column) const {
     const char* name = sqlite3_column_name(static_cast<sqlite3_stmt*>(statement_), column);
     return name ? std::string_view(name) : std::string_view();
+}
+
+std::shared_ptr<const void> SqlCursor::memo() const {
+    if (!memo_ || !memo_->value) return nullptr;
+    const int prepared = sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement_), SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (prepared != memo_->preparedAt) {
+        memo_->value.reset();
+        return nullptr;
+    }
+    return memo_->value;
+}
+
+void SqlCursor::keepMemo(std::shared_ptr<const void> value) const {
+    if (!memo_) return;
+    memo_->value = std::move(value);
+    memo_->preparedAt = sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement_), SQLITE_STMTSTATUS_REPREPARE, 0);
 }
 
 namespace {
@@ -167,8 +239,10 @@ namespace {
 // index of the document rows by journal and date; 11 those of the document rows by date and of
 // their deleted rows, and of the administration log by date; 12 that of the document rows by
 // date and local id, in place of the one by date and deleted flag; 13 those of the colours of a
-// grid and of the till's agents in their list orders, and that of the documents by date, local
-// id and deleted flag in place of the one by date.
+// grid and of the till's agents in their list orders, that of the documents by date, local id and
+// deleted flag in place of the one by date, and those of the key lookups that read whole tables
+// before: the third parties by e-mail address in either case, the custom fields by name, the
+// statuses by key, the analytic levels and a customer's loyalty entries.
 constexpr int64_t kSchemaVersion = 13;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
@@ -326,6 +400,7 @@ struct AfterWork {
 thread_local AfterWork afterWork;
 thread_local std::function<void(int)> beforeAttempt;
 thread_local std::function<void(int)> retryPause;
+thread_local std::function<void(const std::string&, const std::string&)> planRecorder;
 // SingleAttempt scopes open on this thread.
 thread_local int singleAttempts = 0;
 std::atomic<bool (*)()> initialImportCheck{nullptr};
@@ -431,9 +506,38 @@ void bindAllRaw(sqlite3_stmt* st, const SqlValues& values) {
     });
 }
 
-void scan(SqliteConnection& c, const std::string& sql, const SqlValues& values,
-          const std::function<void(const SqlCursor&)>& eachRow) {
-    sqlite3_stmt* st = c.preparedRaw(sql);
+// With the test seam set: the plan's details of the statement with its values, handed over.
+void recordPlan(SqliteConnection& c, const std::string& sql, const SqlValues& values) {
+    if (!planRecorder) return;
+    sqlite3* handle = c.db.getHandle();
+    const std::string explain = "EXPLAIN QUERY PLAN " + sql;
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(handle, explain.c_str(), static_cast<int>(explain.size()), &raw, nullptr);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+    // A statement that cannot be prepared or bound reports it when it runs.
+    if (rc != SQLITE_OK || !st) return;
+    try {
+        bindAllRaw(st.get(), values);
+    } catch (const std::exception&) {
+        return;
+    }
+    std::string details;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 3));
+        if (text) details += text;
+        details += '\n';
+    }
+    // A copy: the recorder may set the seam again.
+    const auto recorder = planRecorder;
+    recorder(sql, details);
+}
+
+// Steps the statement, handing each row to eachRow until it answers false.
+template <class EachRow>
+void stepRows(SqliteConnection& c, const std::string& sql, const SqlValues& values, EachRow&& eachRow) {
+    recordPlan(c, sql, values);
+    const SqliteConnection::Raw prepared = c.preparedRaw(sql);
+    sqlite3_stmt* st = prepared.statement();
     struct Done {
         sqlite3_stmt* st;
         ~Done() {
@@ -442,13 +546,25 @@ void scan(SqliteConnection& c, const std::string& sql, const SqlValues& values,
         }
     } done{st};
     bindAllRaw(st, values);
-    const SqlCursor cursor(st);
+    const SqlCursor cursor(st, prepared.memo());
     for (;;) {
         const int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) eachRow(cursor);
-        else if (rc == SQLITE_DONE) return;
-        else throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st)));
+        if (rc == SQLITE_ROW) {
+            if (!eachRow(cursor)) return;
+        } else if (rc == SQLITE_DONE) {
+            return;
+        } else {
+            throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st)));
+        }
     }
+}
+
+void scan(SqliteConnection& c, const std::string& sql, const SqlValues& values,
+          const std::function<void(const SqlCursor&)>& eachRow) {
+    stepRows(c, sql, values, [&eachRow](const SqlCursor& cursor) {
+        eachRow(cursor);
+        return true;
+    });
 }
 
 // Every statement of a text without bound values; a placeholder in it is refused rather than
@@ -483,6 +599,7 @@ void execute(SqliteConnection& c, const std::string& sql, const SqlValues& value
         executeAll(c, sql);
         return;
     }
+    recordPlan(c, sql, values);
     SQLite::Statement& st = c.prepared(sql);
     ResetWhenDone done{st};
     bindAll(st, values);
@@ -491,6 +608,7 @@ void execute(SqliteConnection& c, const std::string& sql, const SqlValues& value
 }
 
 SqlRows select(SqliteConnection& c, const std::string& sql, const SqlValues& values) {
+    recordPlan(c, sql, values);
     SQLite::Statement& st = c.prepared(sql);
     ResetWhenDone done{st};
     bindAll(st, values);
@@ -499,7 +617,8 @@ SqlRows select(SqliteConnection& c, const std::string& sql, const SqlValues& val
 
 // Runs `run` until it succeeds, fails otherwise than on a lock, or has failed kMaxAttempts
 // times. "" or the formatted message of the last failure.
-std::string runWithRetry(const std::function<void()>& run, bool isSelect) {
+template <class Run>
+std::string runWithRetry(Run&& run, bool isSelect) {
     const bool retries = singleAttempts == 0;
     for (int attempt = 1;; ++attempt) {
         if (beforeAttempt) beforeAttempt(attempt);
@@ -666,6 +785,12 @@ const DynValue* SqlRow::find(std::string_view column, size_t& next) const {
     if (it == columns_->index.end() || it->second >= values_.size()) return nullptr;
     next = it->second + 1;
     return &values_[it->second];
+}
+
+std::optional<size_t> SqlRow::position(std::string_view column, size_t& next) const {
+    const DynValue* v = find(column, next);
+    if (!v) return std::nullopt;
+    return static_cast<size_t>(v - values_.data());
 }
 
 std::string SqlRow::text(std::string_view column) const {
@@ -885,7 +1010,8 @@ Result<SqliteService::TableWriteMark> SqliteService::tableWriteMark(std::string_
         mark.connection = connection.serial;
         mark.rowChanges = connection.watchedOf(table).count;
         mark.rollbacks = connection.rollbacks;
-        sqlite3_stmt* st = connection.preparedRaw("PRAGMA data_version");
+        const SqliteConnection::Raw prepared = connection.preparedRaw("PRAGMA data_version");
+        sqlite3_stmt* st = prepared.statement();
         sqlite3_reset(st);
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) mark.dataVersion = sqlite3_column_int64(st, 0);
@@ -951,6 +1077,27 @@ std::string SqliteService::tryScanSqlSync(const std::string& sql, const SqlValue
 }
 
 int64_t SqliteService::lastInsertRowId(bool isLocal) { return sqlite3_last_insert_rowid(get(isLocal).db.getHandle()); }
+
+std::string SqliteService::tryReadSqlSync(const std::string& sql, const SqlValues& values,
+                                          const std::function<void()>& restart,
+                                          const std::function<bool(const SqlCursor&)>& eachRow, bool isLocal) {
+    lastError.clear();
+    if (!isOpen()) {
+        lastError = TS::l(kNotOpen);
+        return lastError;
+    }
+    SqliteConnection& c = get(isLocal);
+    bool first = true;
+    std::string e = runWithRetry(
+        [&] {
+            if (!first && restart) restart();
+            first = false;
+            stepRows(c, sql, values, eachRow);
+        },
+        true);
+    if (!e.empty()) lastError = e;
+    return e;
+}
 
 std::string SqliteService::tryExecuteSql(const std::string& sql) { return tryExecuteSqlSync(sql, {}, false); }
 
@@ -1066,5 +1213,9 @@ SqliteService::SingleAttempt::~SingleAttempt() { --singleAttempts; }
 
 void SqliteService::setBeforeAttemptForTest(std::function<void(int attempt)> hook) { beforeAttempt = std::move(hook); }
 void SqliteService::setRetryPauseForTest(std::function<void(int ms)> pauseMs) { retryPause = std::move(pauseMs); }
+void SqliteService::setPlanRecorderForTest(
+    std::function<void(const std::string& sql, const std::string& plan)> recorder) {
+    planRecorder = std::move(recorder);
+}
 
 }  // namespace neska

@@ -44,6 +44,8 @@ public:
     // The same answer, looking first at position `next` (then moved past the column found): a
     // reader that asks for the columns in their selected order finds each without a search.
     const DynValue* find(std::string_view column, size_t& next) const;
+    // The position of the value that find(column, next) answers (with the same move of next).
+    std::optional<size_t> position(std::string_view column, size_t& next) const;
     const DynValue& at(size_t index) const { return values_.at(index); }
 
     // Lenient reads: a missing column or NULL gives "", 0 or 0.0; a number read as text gives its
@@ -63,19 +65,41 @@ using SqlRows = std::vector<SqlRow>;
 class SqlCursor {
 public:
     enum class Type { Integer, Real, Text, Blob, Null };
-    explicit SqlCursor(void* statement) : statement_(statement) {}
+    // What a reader worked out from a statement's columns (which column goes where), kept with
+    // the prepared statement for its next runs.
+    struct Memo {
+        std::shared_ptr<const void> value;
+        // The engine's count of the statement's preparations when value was kept: a statement
+        // prepared again (its tables changed) may have other columns.
+        int preparedAt = 0;
+    };
+    explicit SqlCursor(void* statement, Memo* memo = nullptr) : statement_(statement), memo_(memo) {}
     Type type(int column) const;
     bool isNull(int column) const { return type(column) == Type::Null; }
     // The engine's conversions: NULL gives 0, 0.0 or "".
     int64_t integer(int column) const;
     double real(int column) const;
     std::string_view text(int column) const;
+    // The column's type and its value of that type at once (a blob's bytes as its text).
+    struct Value {
+        Type type = Type::Null;
+        int64_t integer = 0;
+        double real = 0.0;
+        std::string_view text;
+    };
+    Value value(int column) const;
     int columnCount() const;
     // The column's name as the statement gives it.
     std::string_view columnName(int column) const;
+    // What was kept for the statement while its columns stayed the same; null when nothing was or
+    // it has been prepared again since.
+    std::shared_ptr<const void> memo() const;
+    // Keeps value with the statement (nothing when the statement keeps nothing).
+    void keepMemo(std::shared_ptr<const void> value) const;
 
 private:
     void* statement_;
+    Memo* memo_;
 };
 
 // The local database engine: the two SQLite databases of the open company folder.
@@ -179,6 +203,12 @@ public:
     [[nodiscard]] static std::string tryScanSqlSync(const std::string& sql, const SqlValues& values,
                                       const std::function<void()>& restart,
                                       const std::function<void(const SqlCursor&)>& eachRow, bool isLocal = false);
+    // The same for a reader that may stop: eachRow answers false to leave the rows after it
+    // unread. Like a select, it empties lastError when it starts and leaves its error there.
+    [[nodiscard]] static std::string tryReadSqlSync(const std::string& sql, const SqlValues& values,
+                                                    const std::function<void()>& restart,
+                                                    const std::function<bool(const SqlCursor&)>& eachRow,
+                                                    bool isLocal = false);
     // The same on the main connection without bound values.
     static std::string tryExecuteSql(const std::string& sql);
     // The same on a connection that is not (yet) the engine's own; does not ask whether the
@@ -254,6 +284,11 @@ public:
     // column was read, else the error naming the table, column and row (logged); the record is
     // then partly filled and must be thrown away, never saved.
     [[nodiscard]] static std::string getObj(BaseConvert& record, const SqlRow& row, const DicTable& table);
+    // The same from the current row of a statement being stepped, read in place: the columns are
+    // matched to the fields once per statement and kept with it (SqlCursor::memo).
+    // The table is held with the plan, so that a plan is never taken for the fields of another.
+    [[nodiscard]] static std::string getObj(BaseConvert& record, const SqlCursor& row,
+                                            const std::shared_ptr<const DicTable>& table);
 
     // Whether the first full import from the server is running: a new folder's indexes then wait
     // for a later open. The import installs its check at start-up, before any worker starts;
@@ -275,6 +310,10 @@ public:
     static void setBeforeAttemptForTest(std::function<void(int attempt)> hook);
     // Test seam: called on this thread in place of the pause between two attempts, with its length.
     static void setRetryPauseForTest(std::function<void(int ms)> pauseMs);
+    // Test seam: while set, each statement with bound values that runs on this thread (a select,
+    // a scan, an execute) is handed over with its query plan's details, one line per step of the
+    // plan ("SEARCH Item USING INDEX ...", "SCAN Doc"), before it runs.
+    static void setPlanRecorderForTest(std::function<void(const std::string& sql, const std::string& plan)> recorder);
 };
 
 }  // namespace neska

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "model/dictionary/tables/dic_action.h"
 #include "model/dictionary/tables/dic_admin_log.h"
@@ -18,6 +22,7 @@
 #include "base/services/session_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_state.h"
+#include "support/must.h"
 #include "support/temp_dir.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
@@ -35,6 +40,21 @@ protected:
         if (!rows.ok() || rows->size() != 1) throw std::runtime_error("no row " + std::to_string(id) + " in " + table);
         return rows->front();
     }
+    // The record of the first row of a statement read in place from the stepped statement, as the
+    // stores read it; the error of getObj, or of the statement.
+    template <typename R>
+    static std::string readInPlace(R& record, const std::string& sql, const SqlValues& values,
+                                   const std::shared_ptr<const DicTable>& dic, bool isLocal = false) {
+        std::string error;
+        const std::string failed = SqliteService::tryReadSqlSync(
+            sql, values, nullptr,
+            [&](const SqlCursor& c) {
+                error = SqliteService::getObj(record, c, dic);
+                return false;
+            },
+            isLocal);
+        return failed.empty() ? error : failed;
+    }
     template <typename R>
     static R reread(const R& saved, const DicTable& dic) {
         R fresh;
@@ -51,6 +71,7 @@ protected:
     test::SandboxHome home;
     test::FolderState state;
     DicLookupCode codes;
+    std::shared_ptr<const DicTable> sharedCodes = std::make_shared<DicLookupCode>();
 };
 
 TEST_F(SqliteRecordMapTest, ARecordWithOnlyItsUidStoresDefaultsAndReadsBackEmpty) {
@@ -283,6 +304,12 @@ TEST_F(SqliteRecordMapTest, ARowReadsTheSameInAnyColumnOrderAndARepeatedNameTake
         EXPECT_EQ(back.valueNumerics, expected.valueNumerics) << c.what;
         EXPECT_EQ(back.valueBooleans, expected.valueBooleans) << c.what;
         if (!otherCodeFirst) EXPECT_EQ(back.toJsonText(), expected.toJsonText()) << c.what;
+        // Read in place from the statement: the same record.
+        LookupCode inPlace;
+        ASSERT_EQ(readInPlace(inPlace, c.sql, c.values, sharedCodes), "") << c.what;
+        EXPECT_EQ(inPlace.id, back.id) << c.what;
+        EXPECT_EQ(inPlace.sysUId, back.sysUId) << c.what;
+        EXPECT_EQ(inPlace.toJsonText(), back.toJsonText()) << c.what;
     }
 }
 
@@ -362,6 +389,8 @@ TEST_F(SqliteRecordMapTest, EveryStoredColumnMustBeReadable) {
         const std::string error = SqliteService::getObj(back, row("LookupCode", code.id), codes);
         EXPECT_NE(error.find("table 'LookupCode', " + std::string(c.says) + std::to_string(code.id)), std::string::npos)
             << error;
+        LookupCode inPlace;
+        EXPECT_EQ(readInPlace(inPlace, "SELECT * FROM [LookupCode] WHERE [id] = ?", {code.id}, sharedCodes), error);
     }
 }
 
@@ -394,6 +423,8 @@ TEST_F(SqliteRecordMapTest, EveryStoredListElementMustBeReadable) {
                   "");
         LookupCode back;
         const std::string error = SqliteService::getObj(back, row("LookupCode", code.id), codes);
+        LookupCode inPlace;
+        EXPECT_EQ(readInPlace(inPlace, "SELECT * FROM [LookupCode] WHERE [id] = ?", {code.id}, sharedCodes), error);
         if (c.element < 0) {
             EXPECT_EQ(error, "");
             continue;
@@ -415,6 +446,101 @@ TEST_F(SqliteRecordMapTest, EveryStoredListElementMustBeReadable) {
     ItemOrder back(0, "", "", "");
     EXPECT_NE(SqliteService::getObj(back, row("ItemOrder", order.id, true), orders).find("column 'errors' element 1"),
               std::string::npos);
+}
+
+// What a reader keeps with a prepared statement (which column goes where) follows the statement:
+// its next runs see every change committed since, on this connection or another; a table made
+// again with its columns in another order is read by their new places; a read of the same
+// statement inside a read gets a statement of its own and leaves the outer one its place.
+TEST_F(SqliteRecordMapTest, AStatementKeptPreparedReadsEveryChangeAndFollowsItsColumns) {
+    const std::string sql = "SELECT * FROM [LookupCode] WHERE [code] = ? ORDER BY [id]";
+    LookupCode a;
+    a.code = "K";
+    a.sysUId = "u-a";
+    a.valueAlphas = {"K", "first"};
+    ASSERT_EQ(SqliteService::saveObj(a, codes, true), "");
+    LookupCode read;
+    ASSERT_EQ(readInPlace(read, sql, {std::string("K")}, sharedCodes), "");
+    ASSERT_GE(read.valueAlphas.size(), 2u);
+    EXPECT_EQ(read.valueAlphas[1], "first");
+
+    a.valueAlphas = {"K", "second"};
+    ASSERT_EQ(SqliteService::saveObj(a, codes, true), "");
+    ASSERT_EQ(readInPlace(read, sql, {std::string("K")}, sharedCodes), "");
+    EXPECT_EQ(read.valueAlphas[1], "second");
+
+    // Another thread's connection commits a change.
+    std::string otherError = "not run";
+    std::thread other([&] {
+        if (!SqliteService::open("acme")) {
+            otherError = SqliteService::lastError;
+            return;
+        }
+        DicLookupCode dic;
+        LookupCode mine = a;
+        mine.valueAlphas = {"K", "third"};
+        otherError = SqliteService::saveObj(mine, dic, true);
+        SqliteService::close();
+    });
+    other.join();
+    ASSERT_EQ(otherError, "");
+    ASSERT_EQ(SqliteService::open("acme"), true) << SqliteService::lastError;
+    ASSERT_EQ(readInPlace(read, sql, {std::string("K")}, sharedCodes), "");
+    EXPECT_EQ(read.valueAlphas[1], "third");
+
+    // The same statement read inside its own read: both readers see their rows.
+    LookupCode b;
+    b.code = "K";
+    b.sysUId = "u-b";
+    ASSERT_EQ(SqliteService::saveObj(b, codes, true), "");
+    std::vector<std::string> outer;
+    std::vector<std::string> inner;
+    ASSERT_EQ(SqliteService::tryReadSqlSync(
+                  sql, {std::string("K")}, nullptr,
+                  [&](const SqlCursor& c) {
+                      LookupCode r;
+                      EXPECT_EQ(SqliteService::getObj(r, c, sharedCodes), "");
+                      outer.push_back(r.sysUId);
+                      if (inner.empty()) {
+                          EXPECT_EQ(SqliteService::tryReadSqlSync(sql, {std::string("K")}, nullptr,
+                                                                  [&](const SqlCursor& c2) {
+                                                                      LookupCode r2;
+                                                                      EXPECT_EQ(SqliteService::getObj(r2, c2, sharedCodes), "");
+                                                                      inner.push_back(r2.sysUId);
+                                                                      return true;
+                                                                  }),
+                                    "");
+                      }
+                      return true;
+                  }),
+              "");
+    EXPECT_EQ(outer, (std::vector<std::string>{"u-a", "u-b"}));
+    EXPECT_EQ(inner, (std::vector<std::string>{"u-a", "u-b"}));
+
+    // The table made again with its columns the other way round: the statement is prepared again
+    // and its columns found at their new places.
+    const SqlRows stored = test::must(SqliteService::trySelectSqlSync("SELECT * FROM [LookupCode] WHERE [id] = ?", {a.id}));
+    ASSERT_EQ(stored.size(), 1u);
+    std::vector<std::string> reversed;
+    std::vector<std::string> marks;
+    SqlValues values;
+    for (const std::string& c : stored.front().columnNames()) {
+        reversed.insert(reversed.begin(), "[" + c + "]");
+        values.insert(values.begin(), *stored.front().find(c));
+        marks.push_back("?");
+    }
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("DROP TABLE [LookupCode]"), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TABLE [LookupCode] (" + StringTools::join(reversed, ", ") + ")"), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [LookupCode] (" + StringTools::join(reversed, ", ") +
+                                                   ") VALUES (" + StringTools::join(marks, ", ") + ")",
+                                               values),
+              "");
+    LookupCode again;
+    ASSERT_EQ(readInPlace(again, sql, {std::string("K")}, sharedCodes), "");
+    EXPECT_EQ(again.id, a.id);
+    EXPECT_EQ(again.sysUId, "u-a");
+    ASSERT_GE(again.valueAlphas.size(), 2u);
+    EXPECT_EQ(again.valueAlphas[1], "third");
 }
 
 TEST_F(SqliteRecordMapTest, SavingWithTheEngineClosedAnswersWhy) {
