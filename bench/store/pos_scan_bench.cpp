@@ -1,6 +1,8 @@
 // A barcode scanned at the counter: the item found, the row priced, added to a ticket of 10, 50 or
 // 1,000 rows and stored with its stock effect and the ticket's totals. Target 5 ms a scan, and a
-// scan on the 1,000-row ticket at most 1.5 times one on the 10-row ticket. Run by hand:
+// scan on the 1,000-row ticket at most 1.5 times one on the 10-row ticket. BM_PosScanHeldTicket
+// scans on a ticket as the till holds it, not terminated yet (new), which each scan dates again
+// with its rows: within 1.2 times at 1,000 rows of 10. Run by hand:
 //   build-<name>/bench/pos_scan_bench
 // It works in a temporary folder of its own and removes it at the end.
 //
@@ -11,14 +13,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
 #include <string>
 
 #include "base/tools/date_time.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/journal.h"
+#include "model/om_api/third_party.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_pos_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
+#include "store/dao_sqlite/third_party_sdao.h"
 #include "store/services/sqlite_service.h"
 #include "support/bench_folder.h"
 #include "support/bench_pos.h"
@@ -47,6 +52,15 @@ void prepareFolder() {
         j.sysUId = "uid-jnl-POS";
         error = JournalSDAO().justSaveSync(j);
     }
+    if (error.empty()) {
+        // The customer of the held tickets: the counter's, as the till gives a ticket.
+        ThirdParty counter;
+        counter.thirdPartyId = "COUNTER";
+        counter.name = "Counter";
+        counter.isCustomer = true;
+        counter.sysUId = "uid-tp-COUNTER";
+        error = ThirdPartySDAO().justSaveSync(counter);
+    }
     if (!error.empty()) {
         std::fprintf(stderr, "fixture: %s\n", error.c_str());
         std::exit(1);
@@ -54,19 +68,22 @@ void prepareFolder() {
     filled = true;
 }
 
-// A ticket of that many scanned rows, made once per size.
-Doc& prepare(int rows) {
+// A ticket of that many scanned rows, made once per size; a held one stays new, as the till's
+// ticket until it is terminated.
+Doc& prepare(int rows, bool held = false) {
     prepareFolder();
-    static std::map<int, Doc> tickets;
-    if (auto at = tickets.find(rows); at != tickets.end()) return at->second;
+    static std::map<std::pair<int, bool>, Doc> tickets;
+    if (auto at = tickets.find({rows, held}); at != tickets.end()) return at->second;
     Doc ticket;
-    ticket.docId = "TICKET" + std::to_string(rows);
+    ticket.isNew = held;
+    if (held) ticket.thirdPartyId = "COUNTER";
+    ticket.docId = std::string(held ? "HELD" : "TICKET") + std::to_string(rows);
     ticket.journalId = "POS";
     ticket.journalType = "CI";
     ticket.number = rows;
     ticket.posOperation = "";
     ticket.date = DateTime::now();
-    ticket.sysUId = "uid-ticket-" + std::to_string(rows);
+    ticket.sysUId = std::string(held ? "uid-held-" : "uid-ticket-") + std::to_string(rows);
     std::string error = DocLDAO::justSaveSync(ticket);
     for (int i = 0; error.empty() && i < rows; ++i) {
         Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, bench::posBarcode(bench::posTicketItem(i, kHalf)));
@@ -77,7 +94,7 @@ Doc& prepare(int rows) {
         std::exit(1);
     }
     bench::check(SqliteService::tryExecuteSqlSync("ANALYZE"), "ANALYZE");
-    return tickets.emplace(rows, std::move(ticket)).first->second;
+    return tickets.emplace(std::pair{rows, held}, std::move(ticket)).first->second;
 }
 
 // A new item each time: a new last row, taken away again outside the timing.
@@ -100,9 +117,9 @@ void BM_PosScanNewRow(benchmark::State& state) {
 }
 
 // An item already on the ticket: 1 more on its row.
-void BM_PosScanSameItem(benchmark::State& state) {
+void posScanSameItem(benchmark::State& state, bool held) {
     const int rows = static_cast<int>(state.range(0));
-    Doc& ticket = prepare(rows);
+    Doc& ticket = prepare(rows, held);
     int i = 0;
     for (auto _ : state) {
         Result<int64_t> added = DocRowPosLDAO::addScanned(ticket, bench::posBarcode(bench::posTicketItem(i % rows, kHalf)));
@@ -113,6 +130,8 @@ void BM_PosScanSameItem(benchmark::State& state) {
         ++i;
     }
 }
+void BM_PosScanSameItem(benchmark::State& state) { posScanSameItem(state, false); }
+void BM_PosScanHeldTicket(benchmark::State& state) { posScanSameItem(state, true); }
 
 }  // namespace
 
@@ -125,6 +144,12 @@ BENCHMARK(BM_PosScanNewRow)
 BENCHMARK(BM_PosScanSameItem)
     ->Arg(10)
     ->Arg(50)
+    ->Arg(bench::sized(1000, 200))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::minSeconds<2>);
+
+BENCHMARK(BM_PosScanHeldTicket)
+    ->Arg(10)
     ->Arg(bench::sized(1000, 200))
     ->Unit(benchmark::kMillisecond)
     ->Apply(bench::minSeconds<2>);

@@ -248,6 +248,11 @@ public:
     // The document's not-deleted rows whose date, journal type or third party differ from the
     // head's, or whose rowOrder is not their place 1..n; none for a document never stored.
     static Result<std::vector<DocRowSDAO::RowToAlign>> getRowsToAlignOfDoc(const Doc& doc);
+    // The head's date given at once to the document's not-deleted rows that have another, as
+    // aligning them one by one would (a new ticket is dated again at each scan: one statement
+    // then instead of a write per row). SQLite only: on the object database the rows to align
+    // take it. "" or the error.
+    [[nodiscard]] static std::string alignRowDatesOfDoc(const Doc& doc);
     // The quantities of the document's rows summed per item code, in one grouped query; none for
     // a document never stored.
     static Result<std::vector<std::pair<std::string, double>>> getQtyByItemOfDoc(const Doc& doc);

@@ -55,6 +55,9 @@ std::string posSaveRow(DocRow& row, const Doc& ticket) {
     row.doc_id = ticket.id;
     row.date = ticket.date;
     row.journalType = ticket.journalType;
+    // The ticket's save that follows gives every row the ticket's third party: the new row is
+    // stored with it at once, so that the save finds every row in line and rewrites none of them.
+    if (ticket.posOperation.empty()) row.thirdPartyId = ticket.thirdPartyId;
     if (std::string message = DocRowLDAO::canSave(row); !message.empty()) return message;
     row.isToSynchronize = SessionService::isDbCloud();
     return DocRowLDAO::justSaveWithStockSync(row, ticket, true);

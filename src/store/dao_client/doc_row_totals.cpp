@@ -1,5 +1,8 @@
 #include "store/dao_client/doc_row_ldao.h"
 
+#include <cstdint>
+#include <type_traits>
+
 #include "base/tools/record_id.h"
 #include "model/om_api/doc.h"
 #include "store/dao_client/table_ldao.h"
@@ -48,6 +51,15 @@ Result<std::vector<DocRowSDAO::RowToAlign>> DocRowLDAO::getRowsToAlignOfDoc(cons
     return RowTotalsOps::guarded<std::vector<DocRowSDAO::RowToAlign>>("getRowsToAlignOfDoc", [&](const auto& s) {
         return s.getRowsToAlignSync(doc.id, doc.date, doc.journalType, doc.thirdPartyId);
     });
+}
+
+std::string DocRowLDAO::alignRowDatesOfDoc(const Doc& doc) {
+    if (isNewRecordId(doc.id)) return "";
+    Result<int64_t> changed = RowTotalsOps::number("alignRowDatesOfDoc", [&](const auto& s) -> Result<int64_t> {
+        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, DocRowSDAO>) return s.alignDatesSync(doc.id, doc.date);
+        else return int64_t{0};
+    });
+    return changed.ok() ? "" : changed.error();
 }
 
 }  // namespace neska

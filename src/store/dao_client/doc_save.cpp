@@ -114,6 +114,7 @@ std::string DocLDAO::computeTotals(Doc& doc) {
     Result<DocRowSDAO::RowTotals> totals = DocRowLDAO::getRowTotalsOfDoc(doc);
     if (!totals.ok()) return totals.error();
     if (!totals->inPlace) {
+        if (std::string e = DocRowLDAO::alignRowDatesOfDoc(doc); !e.empty()) return e;
         Result<std::vector<DocRowSDAO::RowToAlign>> toAlign = DocRowLDAO::getRowsToAlignOfDoc(doc);
         if (!toAlign.ok()) return toAlign.error();
         for (DocRowSDAO::RowToAlign& entry : toAlign.value()) {

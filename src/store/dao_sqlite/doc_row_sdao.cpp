@@ -11,6 +11,7 @@
 
 #include "model/dictionary/tables/dic_doc_row.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
+#include "store/services/change_feed.h"
 #include "store/services/sqlite_service.h"
 
 namespace neska {
@@ -355,6 +356,16 @@ Result<std::vector<std::pair<std::string, double>>> DocRowSDAO::getQtyByItemSync
     out.reserve(rows->size());
     for (const SqlRow& row : rows.value()) out.emplace_back(row.text("item_"), row.real("qty_"));
     return out;
+}
+
+Result<int64_t> DocRowSDAO::alignDatesSync(int64_t docId, const std::optional<DateTime>& date) const {
+    Result<SqlRows> changed = selectRows("UPDATE " + quotedTable() +
+                                             " SET [date] = ? WHERE [doc_id] = ? AND [deleted] = 0 AND [date] IS NOT ? "
+                                             "RETURNING [id]",
+                                         {date, docId, date});
+    if (!changed.ok()) return failure(changed.error());
+    for (const SqlRow& row : changed.value()) ChangeNotes::row(tableName(), row.integer("id"), isLocal());
+    return static_cast<int64_t>(changed->size());
 }
 
 Result<std::vector<DocRowSDAO::RowToAlign>> DocRowSDAO::getRowsToAlignSync(int64_t docId,

@@ -183,6 +183,9 @@ public:
     // price, discount, amount, VAT code and rate, row order) of the document's not-deleted rows,
     // in row order; every other field keeps its default. Reads only: nothing is renumbered.
     Result<std::vector<DocRow>> getLineFieldsSync(int64_t docId) const;
+    // The head's date given to every not-deleted row of the document that has another, in one
+    // statement: what saving each of them with the head's date stores. The number of rows changed.
+    Result<int64_t> alignDatesSync(int64_t docId, const std::optional<DateTime>& date) const;
     // The not-deleted rows of the document that differ from its head (date, journal type, third
     // party) or stand out of the numbering 1..n by rowOrder, in row order.
     Result<std::vector<RowToAlign>> getRowsToAlignSync(int64_t docId, const std::optional<DateTime>& date,

@@ -193,7 +193,9 @@ TEST_F(DocTotalsTest, OnlyRowsBehindTheHeadOrOutOfPlaceAreWrittenAgain) {
     ASSERT_EQ(storeRowAsIs(staleDeleted), "");
 
     ASSERT_EQ(DocLDAO::save(doc), "");
-    EXPECT_EQ(totalsCountOf(logText(), "DocRowLDAO.justSaveSync("), 2u);
+    // On SQLite the rows of another date take the head's in one statement, the others are saved
+    // one by one.
+    EXPECT_EQ(totalsCountOf(logText(), "DocRowLDAO.justSaveSync("), SessionService::isSqlite() ? 1u : 2u);
     for (int64_t id : ids) {
         const DocRow row = storedTotalsRow(id);
         EXPECT_EQ(row.date, doc.date);
