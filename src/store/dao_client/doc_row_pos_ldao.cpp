@@ -73,16 +73,8 @@ Result<int64_t> DocRowPosLDAO::addScanned(Doc& ticket, const std::string& code) 
     Result<std::optional<Barcode>> barcode = BarcodeLDAO::getFirstByBarcodeSync(code);
     if (!barcode.ok()) return failure(barcode.error());
     if (barcode.value()) {
-        const Barcode& found = *barcode.value();
         LogService::info("    -> barcode '" + code + "' found");
-        Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(found.itemId);
-        if (!item.ok()) return failure(item.error());
-        if (!item.value()) {
-            LogService::warning("      -> item '" + found.itemId + "' not found");
-            return int64_t{-1};
-        }
-        LogService::info("      -> item '" + found.itemId + "' found");
-        return rowAdd(*item.value(), ticket, found.colorId, found.size);
+        return addBarcode(ticket, *barcode.value());
     }
 
     Result<std::optional<BatchSerial>> batch = BatchSerialLDAO::getByBatchSerialNumberSync(code);
@@ -107,6 +99,17 @@ Result<int64_t> DocRowPosLDAO::addScanned(Doc& ticket, const std::string& code) 
     }
     LogService::info("    -> no barcode or batchSerial or itemId '" + code + "' found");
     return int64_t{-1};
+}
+
+Result<int64_t> DocRowPosLDAO::addBarcode(Doc& ticket, const Barcode& found) {
+    Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(found.itemId);
+    if (!item.ok()) return failure(item.error());
+    if (!item.value()) {
+        LogService::warning("      -> item '" + found.itemId + "' not found");
+        return int64_t{-1};
+    }
+    LogService::info("      -> item '" + found.itemId + "' found");
+    return rowAdd(*item.value(), ticket, found.colorId, found.size);
 }
 
 // --- Adding ---

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/tools/result.h"
+#include "model/om_api/barcode.h"
 #include "model/om_api/doc_row.h"
 #include "model/om_api/item.h"
 
@@ -31,6 +32,9 @@ public:
     // The scanned code as a barcode, else a batch or serial number, else an item id: the
     // rowOrder of the row added to or made, -1 when nothing was added, or the refusal of rowAdd.
     static Result<int64_t> addScanned(Doc& ticket, const std::string& code);
+    // What addScanned does with a barcode it found: the row of the barcode's item, colour and size
+    // (rowOrder), -1 when the item is not there. For a caller that found the barcode already.
+    static Result<int64_t> addBarcode(Doc& ticket, const Barcode& found);
     // The item added to the ticket: 1 more on a matching row, else a new row of quantity 1,
     // priced. The rowOrder of that row, or why not (the item check, a store error).
     static Result<int64_t> rowAdd(const Item& item, Doc& ticket, const std::string& colorId = "",

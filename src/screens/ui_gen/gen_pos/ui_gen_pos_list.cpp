@@ -363,18 +363,6 @@ namespace {
 
 std::string posBarcodeLogOf(const Barcode& b) { return b.itemId + " " + b.size + " " + b.colorId; }
 
-// The row of a scanned barcode, with its item, colour and size: rowOrder, -1 when its item is not
-// there. The barcode the scan found is the one used: it is not looked up again.
-Result<std::int64_t> posAddBarcode(Doc& ticket, const Barcode& barcode) {
-    Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(barcode.itemId);
-    if (!item.ok()) return failure(item.error());
-    if (!item.value()) {
-        LogService::warning("      -> item '" + barcode.itemId + "' not found");
-        return std::int64_t{-1};
-    }
-    return DocRowPosLDAO::rowAdd(*item.value(), ticket, barcode.colorId, barcode.size);
-}
-
 // A scan changes the ticket only: the ticket beside the list and the header are drawn again, the
 // item cards stay as they are (no new search of the items on every scan).
 constexpr const char* kPosScanAdded = "{CMD:REFRESH_PREVIEW}";
@@ -433,7 +421,8 @@ Task<std::string> UiGenPos::scan(std::weak_ptr<UiGenPos> weak, PageRef context, 
         context.toast(screen->lastError);
         co_return std::string(keep);
     }
-    Result<std::int64_t> added = posAddBarcode(*ticket, list[0]);
+    // The barcode the scan found is the one used: it is not looked up again.
+    Result<std::int64_t> added = DocRowPosLDAO::addBarcode(*ticket, list[0]);
     if (!added.ok()) {
         LogService::error("pos Search barcode " + text + ", ticket " + std::to_string(ticket->id) + ": " +
                           added.error());
