@@ -13,6 +13,7 @@
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -1284,6 +1285,96 @@ BENCHMARK(BM_DocHeadStoreByJournalNumber)->Arg(1)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_DocHeadByDocId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_DocHeadByJournalNumber)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_DocHeadByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+
+// --- SQLite's own floor under the key lookups above ---
+// The same statement as the store's, prepared once on a connection of its own to the folder's main
+// file, with the store's cache size: each iteration binds the key, steps to the row and touches
+// every column where SQLite holds it (no record filled), then resets. What a lookup costs above
+// this is the data access's. With range 1 the file is also mapped into memory (PRAGMA mmap_size),
+// which the store does not do: a disk that fails a read would then end the program with a signal
+// instead of answering the read's error.
+fs::path sqliteMainFile();
+
+template <typename Bind>
+void rawLookup(benchmark::State& state, const char* sql, Bind bind) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(sqliteMainFile().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        state.SkipWithError("the main file cannot be opened");
+        sqlite3_close(db);
+        return;
+    }
+    const std::string pragmas = std::string("PRAGMA cache_size = -32768;") +
+                                (state.range(0) == 1 ? "PRAGMA mmap_size = 4294967296;" : "");
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return;
+    }
+    state.SetLabel(state.range(0) == 1 ? "mapped" : "as the store reads");
+    for (auto _ : state) {
+        bind(st);
+        if (sqlite3_step(st) != SQLITE_ROW) {
+            state.SkipWithError("no row");
+            break;
+        }
+        int64_t touched = 0;
+        for (int c = 0, columns = sqlite3_column_count(st); c < columns; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: touched += sqlite3_column_int64(st, c); break;
+                case SQLITE_FLOAT: touched += static_cast<int64_t>(sqlite3_column_double(st, c)); break;
+                case SQLITE_NULL: break;
+                default:
+                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                    touched += sqlite3_column_bytes(st, c);
+            }
+        }
+        benchmark::DoNotOptimize(touched);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// Each lookup's key of the n-th iteration, as its benchmark above draws it.
+template <typename Key>
+auto textKey(Key key) {
+    return [key, n = int64_t{0}](sqlite3_stmt* st) mutable {
+        const std::string k = key(n++);
+        sqlite3_bind_text(st, 1, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
+    };
+}
+
+void BM_RawItemByItemId(benchmark::State& state) {
+    prepareItems();
+    rawLookup(state, "SELECT * FROM [Item] WHERE [itemId] = ? AND [deleted] = 0 LIMIT 1",
+              textKey([](int64_t n) { return itemCode(static_cast<int>(n % kItems)); }));
+}
+void BM_RawThirdPartyByCode(benchmark::State& state) {
+    prepareThirdParties();
+    rawLookup(state, "SELECT * FROM [ThirdParty] WHERE [thirdPartyCode] = ? AND [deleted] = 0 LIMIT 1",
+              textKey([](int64_t n) { return bench::code("C", static_cast<int>(pick(n, kThirdParties)), 7); }));
+}
+void BM_RawLookupByKey(benchmark::State& state) {
+    prepare();
+    rawLookup(state, "SELECT * FROM [LookupCode] WHERE [lookupTableId] = ? AND [code] = ? AND [deleted] = 0 LIMIT 1",
+              [n = int64_t{0}](sqlite3_stmt* st) mutable {
+                  const std::string code = bench::code("C", static_cast<int>(pick(n++, kCodes)), 7);
+                  sqlite3_bind_int64(st, 1, kCodesTable);
+                  sqlite3_bind_text(st, 2, code.data(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
+              });
+}
+void BM_RawDocHeadByDocId(benchmark::State& state) {
+    prepareHeads();
+    rawLookup(state, "SELECT * FROM [Doc] WHERE [docId] = ? AND [deleted] = 0 LIMIT 1",
+              textKey([](int64_t n) { return bench::code("HH", static_cast<int>(pick(n, kHeads)), 8); }));
+}
+BENCHMARK(BM_RawItemByItemId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawThirdPartyByCode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawLookupByKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawDocHeadByDocId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 
 // --- Backup and restore of the whole folder ---

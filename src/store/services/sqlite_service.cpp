@@ -267,6 +267,18 @@ struct Engine {
 };
 thread_local Engine engine;
 
+// The engine keeps figures of its memory, which the program never reads, under a lock of the whole
+// process at every allocation and release; a lookup of a wide row makes about one of each per text
+// column. They can only be turned off before the engine's first use: later the call is refused and
+// nothing changes.
+void withoutMemoryStatistics() {
+    static const bool once = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)once;
+}
+
 // The pairs that background jobs handed back at their end (SqliteService::release), for the next
 // job of the same folder: a new connection reads the folder's whole schema at its first
 // statement, which was most of a short job's opening. A pair is used by one thread at a time,
@@ -854,6 +866,7 @@ bool SqliteService::open(const std::string& dbName) {
 }
 
 bool SqliteService::openNew(const std::string& dbName) {
+    withoutMemoryStatistics();
     // One pair per thread: the previous folder's pair goes first (the kept ones with it).
     if (isOpen()) close();
     const uint64_t generation = currentGeneration();
