@@ -281,6 +281,13 @@ void BM_ScrollToEnd(benchmark::State& state) {
     std::size_t worstAt = 0;
     std::size_t cards = 0;
     bool complete = false;
+    // The mean step over the first and over the last 10,000 cards: a step that costs more the
+    // more cards the view holds shows as a larger last figure.
+    constexpr std::size_t kBand = 10'000;
+    double firstBandMs = 0;
+    double lastBandMs = 0;
+    std::size_t firstBandSteps = 0;
+    std::size_t lastBandSteps = 0;
     for (auto _ : state) {
         bench::InlinePage page;
         std::shared_ptr<ListFetchController> list = listOf(page);
@@ -295,8 +302,8 @@ void BM_ScrollToEnd(benchmark::State& state) {
             break;
         }
         QCoreApplication::processEvents();
-        worstMs = totalMs = 0;
-        steps = slowSteps = worstAt = 0;
+        worstMs = totalMs = firstBandMs = lastBandMs = 0;
+        steps = slowSteps = worstAt = firstBandSteps = lastBandSteps = 0;
         QElapsedTimer budget;
         budget.start();
         while (!list->atEnd() && budget.elapsed() < kScrollBudgetSeconds * 1000) {
@@ -314,6 +321,14 @@ void BM_ScrollToEnd(benchmark::State& state) {
             }
             ++steps;
             totalMs += ms;
+            if (list->size() <= kBand) {
+                firstBandMs += ms;
+                ++firstBandSteps;
+            }
+            if (list->size() + kBand > static_cast<std::size_t>(kItems)) {
+                lastBandMs += ms;
+                ++lastBandSteps;
+            }
             if (ms > kStepTargetMs) ++slowSteps;
             if (ms > worstMs) {
                 worstMs = ms;
@@ -329,6 +344,8 @@ void BM_ScrollToEnd(benchmark::State& state) {
     state.counters["worst_step_ms"] = worstMs;
     state.counters["worst_at_cards"] = static_cast<double>(worstAt);
     state.counters["mean_step_ms"] = steps ? totalMs / static_cast<double>(steps) : 0;
+    state.counters["mean_first_10k_ms"] = firstBandSteps ? firstBandMs / static_cast<double>(firstBandSteps) : 0;
+    state.counters["mean_last_10k_ms"] = lastBandSteps ? lastBandMs / static_cast<double>(lastBandSteps) : 0;
     state.counters["steps"] = static_cast<double>(steps);
     state.counters["steps_over_8ms"] = static_cast<double>(slowSteps);
     state.counters["cards"] = static_cast<double>(cards);
