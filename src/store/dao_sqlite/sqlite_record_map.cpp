@@ -107,7 +107,13 @@ Column scalarColumn(const DicField& f, FieldValue v, bool optionalText) {
 
 std::string elementText(const DicField& f, const FieldValue& v) {
     const std::string& t = f.type;
-    if (t == "C" || t == "M") return StringTools::replaceAll(valueOr<std::string>(v, ""), kBar, kBarEscape);
+    if (t == "C" || t == "M") {
+        const std::string* text = std::get_if<std::string>(&v);
+        if (!text) return "";
+        // Most elements hold no bar: copied as they are.
+        if (text->find(kBar[0]) == std::string::npos) return *text;
+        return StringTools::replaceAll(*text, kBar, kBarEscape);
+    }
     if (t == "I") return std::to_string(valueOr<int64_t>(v, 0));
     if (t == "F") return NumericTools::removeZeroDecimals(valueOr<double>(v, 0.0), f.decimals);
     if (t == "D" || t == "T") {
@@ -911,17 +917,17 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
             makeWritePlan(*plan, table, schema);
         for (const WriteStep& step : plan->steps) {
             const DicField& f = fields[step.index];
-            Column c;
-            if (!f.isList()) {
-                c = scalarColumn(f, step.member ? step.member->get(record) : f.get(record, std::nullopt),
-                                 step.optionalText);
-            } else if (step.member) {
-                // The list read once, rather than once for its length and once per element.
-                const FieldValue list = step.member->get(record);
-                c = listColumn(f, listLength(list), [&](int64_t i) { return DicField::fromList(list, i); });
-            } else {
-                c = listColumn(f, f.count(record), [&](int64_t i) { return f.get(record, i); });
-            }
+            Column c = [&]() {
+                if (!f.isList())
+                    return scalarColumn(f, step.member ? step.member->get(record) : f.get(record, std::nullopt),
+                                        step.optionalText);
+                if (step.member) {
+                    // The list read once, rather than once for its length and once per element.
+                    const FieldValue list = step.member->get(record);
+                    return listColumn(f, listLength(list), [&](int64_t i) { return DicField::fromList(list, i); });
+                }
+                return listColumn(f, f.count(record), [&](int64_t i) { return f.get(record, i); });
+            }();
             c.quoted = &step.quoted;
             consider(std::move(c));
         }
