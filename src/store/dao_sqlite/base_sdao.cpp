@@ -18,6 +18,7 @@
 #include "base/tools/string_tools.h"
 #include "model/dictionary/dic_table.h"
 #include "model/dictionary/filter_grammar.h"
+#include "store/dao_sqlite/sqlite_record_map.h"
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "store/dao_sqlite/text_index_batch.h"
 #include "store/services/change_feed.h"
@@ -219,6 +220,8 @@ std::string BaseSDAOCore::saveRecords(size_t count, const std::function<BaseConv
             if (count >= kWholeTableBatch) whole.emplace(tableName(), isLocal_);
             // The text index filled once for the batch's rows, in this transaction.
             TextIndexBatch index(tableName());
+            // What each field writes, worked out at the first save.
+            RecordWriteBatch plan;
             for (size_t i = 0; i < count; ++i) {
                 std::string e = SqliteService::saveObj(at(i), *dicTable_, false);
                 if (!e.empty()) {

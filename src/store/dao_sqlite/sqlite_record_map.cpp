@@ -4,6 +4,7 @@
 #include "store/dao_sqlite/sqlite_record_map.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +42,7 @@ struct Column {
     DynValue value;
     bool empty = false;
     ColumnKind kind = ColumnKind::number;
+    const std::string* quoted = nullptr;  // the name quoted and checked already, when known
 };
 
 int64_t millis(const std::optional<DateTime>& d) { return d ? d->millisecondsSinceEpoch() : 0; }
@@ -67,15 +69,6 @@ T valueOr(const FieldValue& v, T fallback) {
 
 [[noreturn]] void unsupported(const DicField& f) { throw std::invalid_argument("Unsupported field type " + f.type); }
 
-// The names of the record class's memos that may hold no value (none is stored as NULL, the
-// empty text as itself, so that each reads back as it was, as on the object database), gathered
-// once per record saved rather than looked up for each of its empty texts.
-std::vector<std::string_view> optionalTextNames(const BaseConvert& record) {
-    std::vector<std::string_view> out;
-    for (const FieldInfo& f : record.schema().fields)
-        if (f.kind == FieldKind::OptText) out.emplace_back(f.property);
-    return out;
-}
 
 // The column's name quoted, appended to the statement text (refused as SqliteSchema::quote
 // refuses a name that is no identifier).
@@ -86,15 +79,17 @@ void appendQuoted(std::string& sql, std::string_view name) {
     sql += ']';
 }
 
-Column scalarColumn(const DicField& f, const BaseConvert& record, const std::vector<std::string_view>& optionalTexts) {
-    const FieldValue v = f.get(record, std::nullopt);
+// The column of a single value, from the field's value; optionalText tells a memo that may hold
+// no value (none is stored as NULL, the empty text as itself, so that each reads back as it was,
+// as on the object database).
+Column scalarColumn(const DicField& f, FieldValue v, bool optionalText) {
     const std::string& t = f.type;
     if (t == "C" || t == "M") {
         // Written as NULL on an insert too: the column's default is the empty text.
         if (std::holds_alternative<std::monostate>(v)) return {f.name, DynValue(), false, ColumnKind::text};
-        Column c = textColumn(f.name, valueOr<std::string>(v, ""));
-        if (c.empty && std::find(optionalTexts.begin(), optionalTexts.end(), f.name) != optionalTexts.end())
-            c.empty = false;
+        std::string* text = std::get_if<std::string>(&v);
+        Column c = textColumn(f.name, text ? std::move(*text) : std::string());
+        if (c.empty && optionalText) c.empty = false;
         return c;
     }
     if (t == "I") return intColumn(f.name, valueOr<int64_t>(v, 0));
@@ -112,7 +107,13 @@ Column scalarColumn(const DicField& f, const BaseConvert& record, const std::vec
 
 std::string elementText(const DicField& f, const FieldValue& v) {
     const std::string& t = f.type;
-    if (t == "C" || t == "M") return StringTools::replaceAll(valueOr<std::string>(v, ""), kBar, kBarEscape);
+    if (t == "C" || t == "M") {
+        const std::string* text = std::get_if<std::string>(&v);
+        if (!text) return "";
+        // Most elements hold no bar: copied as they are.
+        if (text->find(kBar[0]) == std::string::npos) return *text;
+        return StringTools::replaceAll(*text, kBar, kBarEscape);
+    }
     if (t == "I") return std::to_string(valueOr<int64_t>(v, 0));
     if (t == "F") return NumericTools::removeZeroDecimals(valueOr<double>(v, 0.0), f.decimals);
     if (t == "D" || t == "T") {
@@ -123,19 +124,33 @@ std::string elementText(const DicField& f, const FieldValue& v) {
     unsupported(f);
 }
 
-// The elements joined with "|", trailing empty elements left out.
-Column listColumn(const DicField& f, const BaseConvert& record) {
-    const int64_t n = f.count(record);
+// The elements joined with "|", trailing empty elements left out; element(i) gives each.
+template <typename Element>
+Column listColumn(const DicField& f, int64_t n, Element&& element) {
     std::vector<std::string> parts;
     bool started = false;
     for (int64_t i = n - 1; i >= 0; --i) {
-        const FieldValue e = f.get(record, i);
+        const FieldValue e = element(i);
         if (!started && DicField::isEmptyValue(e)) continue;
         started = true;
         parts.push_back(elementText(f, e));
     }
     std::reverse(parts.begin(), parts.end());
     return textColumn(f.name, StringTools::join(parts, kBar));
+}
+
+// The number of elements of a list held in a field value (0 for a value that is no list).
+int64_t listLength(const FieldValue& list) {
+    return std::visit(
+        [](const auto& x) -> int64_t {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::vector<std::string>> || std::is_same_v<T, std::vector<int64_t>> ||
+                          std::is_same_v<T, std::vector<double>> || std::is_same_v<T, std::vector<bool>>)
+                return static_cast<int64_t>(x.size());
+            else
+                return 0;
+        },
+        list);
 }
 
 // Whether the stored value already is the value (texts as texts, numbers as numbers, booleans
@@ -505,6 +520,10 @@ struct StandardAccessors {
     const std::type_info* scalarSet;
     const std::type_info* listSet;
     const std::type_info* listResize;
+    // And those a save reads through: the member's value, a list's length and its elements.
+    const std::type_info* scalarGet;
+    const std::type_info* listGet;
+    const std::type_info* listCount;
 };
 
 const StandardAccessors& standardAccessors() {
@@ -518,7 +537,8 @@ const StandardAccessors& standardAccessors() {
         list.type = "C";
         list.repeatCountKey = "COUNT_CODE_ALPHA";
         bindStandardAccessors(list, "LookupCode", LookupCode::recordSchema());
-        return StandardAccessors{&scalar.set.target_type(), &list.set.target_type(), &list.resize.target_type()};
+        return StandardAccessors{&scalar.set.target_type(), &list.set.target_type(),  &list.resize.target_type(),
+                                 &scalar.get.target_type(), &list.get.target_type(),  &list.count.target_type()};
     }();
     return standard;
 }
@@ -765,7 +785,69 @@ std::string readError(const BaseConvert& record, const DicTable& table, const st
     return "The stored record cannot be read (" + where + "): " + e.what();
 }
 
+// --- The plan of a save: what each field writes ---
+
+// One field a save writes: its column quoted, whether it is a memo that may hold no value, and
+// the property its standard accessors read (null when the field has accessors of its own, or
+// the record is not of the class the dictionary bound them to: the accessors then answer).
+struct WriteStep {
+    size_t index;  // in the table's fields
+    std::string quoted;
+    bool optionalText = false;
+    const FieldInfo* member = nullptr;
+};
+
+struct WritePlan {
+    const DicFieldMap* fields = nullptr;
+    size_t fieldCount = 0;
+    const RecordSchema* schema = nullptr;
+    std::vector<WriteStep> steps;
+};
+
+void makeWritePlan(WritePlan& plan, const DicTable& table, const RecordSchema& schema) {
+    const DicFieldMap& fields = table.fields();
+    plan.fields = &fields;
+    plan.fieldCount = fields.size();
+    plan.schema = &schema;
+    plan.steps.clear();
+    // The record is of the class whose members the standard accessors reach (they check it on
+    // every call otherwise).
+    const bool direct = &schema == &fields.schema() && schema.className == fields.tableName();
+    const StandardAccessors& standard = standardAccessors();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const DicField& f = fields[i];
+        if (f.isComputed() || SqliteSchema::isWrittenByItsSetterOnly(table.name, f.name)) continue;
+        WriteStep step{i, {}};
+        appendQuoted(step.quoted, f.name);
+        const FieldInfo* own = schema.find(f.name);
+        step.optionalText = own != nullptr && own->kind == FieldKind::OptText;
+        const FieldInfo* info = own;
+        if (!info && schema.hasBaseFields) info = BaseOM::baseSchema().find(f.name);
+        const bool standardGet = f.isList() ? f.get && f.count && f.get.target_type() == *standard.listGet &&
+                                                  f.count.target_type() == *standard.listCount
+                                            : f.get && f.get.target_type() == *standard.scalarGet;
+        if (direct && standardGet && info && info->get) step.member = info;
+        plan.steps.push_back(std::move(step));
+    }
+}
+
+thread_local RecordWriteBatch* currentWriteBatch = nullptr;
+
 }  // namespace
+
+// A batch's plan, made at its first save of a table and record class (a save of another one
+// makes its own each time).
+struct RecordWriteBatch::Plan {
+    WritePlan plan;
+};
+
+RecordWriteBatch::RecordWriteBatch() : outer_(currentWriteBatch) {
+    if (!outer_) currentWriteBatch = this;
+}
+
+RecordWriteBatch::~RecordWriteBatch() {
+    if (currentWriteBatch == this) currentWriteBatch = outer_;
+}
 
 // An inner batch leaves the outer one in charge, so that the whole outer read sees one count.
 RecordReadBatch::RecordReadBatch() : outer_(currentBatch) {
@@ -811,20 +893,43 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
         std::vector<std::string_view> changed;
         SqlValues values;
         values.reserve(64);
-        const std::vector<std::string_view> optionalTexts = optionalTextNames(record);
         auto consider = [&](Column&& c) {
             if (insert ? c.empty : sameAsStored(c, stored->find(c.name))) return;
             if (count++) columns += ", ";
-            appendQuoted(columns, c.name);
+            if (c.quoted) columns += *c.quoted;
+            else appendQuoted(columns, c.name);
             if (!insert) {
                 columns += "=?";
                 changed.push_back(c.name);
             }
             values.push_back(std::move(c.value));
         };
-        for (const DicField& f : table.fields()) {
-            if (f.isComputed() || SqliteSchema::isWrittenByItsSetterOnly(name, f.name)) continue;
-            consider(f.isList() ? listColumn(f, record) : scalarColumn(f, record, optionalTexts));
+        // The plan of a batch's saves is made once; a single save makes its own.
+        const RecordSchema& schema = record.schema();
+        WritePlan single;
+        WritePlan* plan = &single;
+        if (RecordWriteBatch* batch = currentWriteBatch) {
+            if (!batch->plan_) batch->plan_ = std::make_unique<RecordWriteBatch::Plan>();
+            plan = &batch->plan_->plan;
+        }
+        const DicFieldMap& fields = table.fields();
+        if (plan->fields != &fields || plan->fieldCount != fields.size() || plan->schema != &schema)
+            makeWritePlan(*plan, table, schema);
+        for (const WriteStep& step : plan->steps) {
+            const DicField& f = fields[step.index];
+            Column c = [&]() {
+                if (!f.isList())
+                    return scalarColumn(f, step.member ? step.member->get(record) : f.get(record, std::nullopt),
+                                        step.optionalText);
+                if (step.member) {
+                    // The list read once, rather than once for its length and once per element.
+                    const FieldValue list = step.member->get(record);
+                    return listColumn(f, listLength(list), [&](int64_t i) { return DicField::fromList(list, i); });
+                }
+                return listColumn(f, f.count(record), [&](int64_t i) { return f.get(record, i); });
+            }();
+            c.quoted = &step.quoted;
+            consider(std::move(c));
         }
         commonColumns(record, SqliteSchema::commonSet(table), consider);
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -31,6 +32,25 @@ private:
     size_t firstUsed_ = 0;
     std::map<std::string, int64_t, std::less<>> counts_;
     RecordReadBatch* outer_;
+};
+
+// While one lives on a thread, SqliteService::saveObj works out once what it writes of each
+// field of a table's records (their columns, the properties it reads) and reuses it for the
+// following saves of the same table and record class. Meant around the saves of one batch. A
+// batch opened inside another one uses the outer one's.
+class RecordWriteBatch {
+public:
+    RecordWriteBatch();
+    ~RecordWriteBatch();
+    RecordWriteBatch(const RecordWriteBatch&) = delete;
+    RecordWriteBatch& operator=(const RecordWriteBatch&) = delete;
+
+    struct Plan;
+
+private:
+    friend class SqliteService;
+    std::unique_ptr<Plan> plan_;
+    RecordWriteBatch* outer_;
 };
 
 }  // namespace neska

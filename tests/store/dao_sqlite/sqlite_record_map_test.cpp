@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "model/om_api/admin_log.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/lookup_code.h"
+#include "store/dao_sqlite/sqlite_record_map.h"
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "model/om_client/item_order.h"
 #include "base/services/log_service.h"
@@ -220,6 +223,98 @@ TEST_F(SqliteRecordMapTest, NewIdsAndUpdates) {
     EXPECT_EQ(back.code, "C");
     EXPECT_EQ(back.externalIntId, 77);
     EXPECT_EQ(back.valueAlphas[0], "x");
+}
+
+// Saves inside a write batch reuse what the first one worked out; the rows they store must be
+// those of the same saves one by one: every column of inserts and updates alike, with two
+// tables saved in turn in the same batch.
+TEST_F(SqliteRecordMapTest, SavesInABatchStoreTheSameRowsAsSavesOneByOne) {
+    DicAction actions;
+    auto codeOf = [](int i) {
+        LookupCode c;
+        c.code = "C" + std::to_string(i);
+        c.sysUId = i % 2 ? "u-" + std::to_string(i) : "";
+        if (i % 3 == 0) c.valueComment = "";  // an empty memo stays empty, not absent
+        if (i % 3 == 1) c.valueComment = "note " + std::to_string(i);
+        c.valueAlphas = {i % 2 ? "a" : "", "", "b|c", "", ""};
+        c.valueNumerics = {0.0, 1.0 / 3.0, 0.0};
+        c.valueBooleans = {false, i % 2 == 0};
+        c.externalIntId = i;
+        c.deleted = i % 4 == 0;
+        return c;
+    };
+    auto actionOf = [](int i) {
+        Action a;
+        a.actionId = "A" + std::to_string(i);
+        a.unitPrice = 0.125 * i;
+        a.qty = i % 2 ? 2.675 : 0.0;
+        if (i % 2) a.dueDate = DateTime::local(2024, 3, 5);
+        a.closeDate = DateTime::utc(1970, 1, 1);
+        if (i % 3) a.body = i % 3 == 1 ? std::string() : std::string("text");
+        return a;
+    };
+    auto change = [](LookupCode& c, Action& a) {
+        c.valueAlphas = {"x"};
+        c.valueComment.reset();
+        a.qty = 0.0;
+        a.body = "changed";
+    };
+    const int n = 6;
+    auto all = [](const std::string& table) {
+        auto rows = SqliteService::trySelectSqlSync("SELECT * FROM [" + table + "] ORDER BY [id]", {});
+        if (!rows.ok()) throw std::runtime_error(rows.error());
+        return rows.value();
+    };
+    // The rows of both tables after the inserts and after the updates.
+    auto store = [&](bool batched) {
+        EXPECT_EQ(SqliteService::tryExecuteSqlSync("DELETE FROM [LookupCode]"), "");
+        EXPECT_EQ(SqliteService::tryExecuteSqlSync("DELETE FROM [Action]"), "");
+        std::vector<LookupCode> cs;
+        std::vector<Action> as;
+        std::vector<SqlRows> out;
+        {
+            std::optional<RecordWriteBatch> batch;
+            if (batched) batch.emplace();
+            for (int i = 0; i < n; ++i) {
+                cs.push_back(codeOf(i));
+                as.push_back(actionOf(i));
+                EXPECT_EQ(SqliteService::saveObj(cs.back(), codes, true), "");
+                EXPECT_EQ(SqliteService::saveObj(as.back(), actions, true), "");
+            }
+        }
+        out.push_back(all("LookupCode"));
+        out.push_back(all("Action"));
+        for (int i = 0; i < n; ++i) EXPECT_EQ(reread(cs[i], codes).valueComment, codeOf(i).valueComment) << i;
+        {
+            std::optional<RecordWriteBatch> batch;
+            if (batched) batch.emplace();
+            for (int i = 0; i < n; ++i) {
+                change(cs[i], as[i]);
+                EXPECT_EQ(SqliteService::saveObj(cs[i], codes, true), "");
+                EXPECT_EQ(SqliteService::saveObj(as[i], actions, true), "");
+            }
+        }
+        out.push_back(all("LookupCode"));
+        out.push_back(all("Action"));
+        return out;
+    };
+    const std::vector<SqlRows> single = store(false);
+    const std::vector<SqlRows> batched = store(true);
+    ASSERT_EQ(single.size(), batched.size());
+    EXPECT_EQ(single[0][1].text("valueAlphas"), "a||b&#124;c");
+    EXPECT_EQ(single[2][1].text("valueAlphas"), "x");
+    for (size_t t = 0; t < single.size(); ++t) {
+        ASSERT_EQ(single[t].size(), static_cast<size_t>(n));
+        ASSERT_EQ(batched[t].size(), static_cast<size_t>(n));
+        for (size_t r = 0; r < single[t].size(); ++r) {
+            const SqlRow& a = single[t][r];
+            const SqlRow& b = batched[t][r];
+            ASSERT_EQ(a.columnNames(), b.columnNames());
+            for (size_t c = 0; c < a.size(); ++c)
+                if (a.columnNames()[c] != "id")
+                    EXPECT_EQ(a.at(c), b.at(c)) << "set " << t << " row " << r << " column " << a.columnNames()[c];
+        }
+    }
 }
 
 TEST_F(SqliteRecordMapTest, CommonFieldsRoundTrip) {
