@@ -1359,7 +1359,8 @@ void BM_RawThirdPartyByCode(benchmark::State& state) {
 }
 void BM_RawLookupByKey(benchmark::State& state) {
     prepare();
-    rawLookup(state, "SELECT * FROM [LookupCode] WHERE [lookupTableId] = ? AND [code] = ? AND [deleted] = 0 LIMIT 1",
+    rawLookup(state,
+              "SELECT * FROM [LookupCode] WHERE [lookupTableId] = ? AND [code] = ? AND [deleted] = 0 LIMIT 1",
               [n = int64_t{0}](sqlite3_stmt* st) mutable {
                   const std::string code = bench::code("C", static_cast<int>(pick(n++, kCodes)), 7);
                   sqlite3_bind_int64(st, 1, kCodesTable);

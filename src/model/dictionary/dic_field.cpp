@@ -120,19 +120,6 @@ std::string wrongValue(const Binding& b, FieldKind expected, const FieldValue& v
     return "set " + b.name + ": " + fieldKindName(expected) + " expected, " + fieldValueKindName(value) + " given";
 }
 
-int64_t listSize(const FieldValue& list) {
-    return std::visit(
-        [](const auto& x) -> int64_t {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::vector<std::string>> || std::is_same_v<T, std::vector<int64_t>> ||
-                          std::is_same_v<T, std::vector<double>> || std::is_same_v<T, std::vector<bool>>)
-                return static_cast<int64_t>(x.size());
-            else
-                return 0;
-        },
-        list);
-}
-
 std::string scalarText(const FieldValue& v, std::string_view format) {
     return std::visit(
         [format](const auto& x) -> std::string {
@@ -191,7 +178,7 @@ void bindScalar(DicField& f, const BindingPtr& b) {
 void bindList(DicField& f, const BindingPtr& b) {
     if (!f.count) f.count = [b](const BaseConvert& r) -> int64_t {
         requireRecord(*b, r);
-        return listSize(b->info->get(r));
+        return DicField::listSize(b->info->get(r));
     };
     if (!f.get) f.get = [b](const BaseConvert& r, std::optional<int64_t> index) -> FieldValue {
         requireRecord(*b, r);
@@ -202,7 +189,7 @@ void bindList(DicField& f, const BindingPtr& b) {
         const FieldKind element = elementKind(b->info->kind);
         if (!fieldValueFits(element, v)) return wrongValue(*b, element, v);
         FieldValue list = b->info->get(r);
-        const int64_t size = listSize(list);
+        const int64_t size = DicField::listSize(list);
         if (!index || *index < 0 || *index >= size)
             return "set " + b->name + ": index " + (index ? std::to_string(*index) : std::string("null")) +
                    " is out [0 .. " + std::to_string(size - 1) + "]";
@@ -248,6 +235,19 @@ void bindList(DicField& f, const BindingPtr& b) {
 }
 
 }  // namespace
+
+int64_t DicField::listSize(const FieldValue& list) {
+    return std::visit(
+        [](const auto& x) -> int64_t {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::vector<std::string>> || std::is_same_v<T, std::vector<int64_t>> ||
+                          std::is_same_v<T, std::vector<double>> || std::is_same_v<T, std::vector<bool>>)
+                return static_cast<int64_t>(x.size());
+            else
+                return 0;
+        },
+        list);
+}
 
 void bindStandardAccessors(DicField& f, const std::string& tableName, const RecordSchema& schema) {
     if (f.isComputed()) {

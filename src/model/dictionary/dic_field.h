@@ -80,6 +80,8 @@ struct DicField {
     }
     // The same on a list held in a field value; a value that is no list gives absent.
     static FieldValue fromList(const FieldValue& list, std::optional<int64_t> index);
+    // The number of elements of a list held in a field value (0 for a value that is no list).
+    static int64_t listSize(const FieldValue& list);
 
     // The empty value of one element of a list kind (absent for a scalar kind).
     static FieldValue emptyElement(FieldKind listKind);

@@ -139,20 +139,6 @@ Column listColumn(const DicField& f, int64_t n, Element&& element) {
     return textColumn(f.name, StringTools::join(parts, kBar));
 }
 
-// The number of elements of a list held in a field value (0 for a value that is no list).
-int64_t listLength(const FieldValue& list) {
-    return std::visit(
-        [](const auto& x) -> int64_t {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::vector<std::string>> || std::is_same_v<T, std::vector<int64_t>> ||
-                          std::is_same_v<T, std::vector<double>> || std::is_same_v<T, std::vector<bool>>)
-                return static_cast<int64_t>(x.size());
-            else
-                return 0;
-        },
-        list);
-}
-
 // Whether the stored value already is the value (texts as texts, numbers as numbers, booleans
 // against "stored is 1").
 bool sameAsStored(const Column& c, const DynValue* stored) {
@@ -924,7 +910,8 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
                 if (step.member) {
                     // The list read once, rather than once for its length and once per element.
                     const FieldValue list = step.member->get(record);
-                    return listColumn(f, listLength(list), [&](int64_t i) { return DicField::fromList(list, i); });
+                    return listColumn(f, DicField::listSize(list),
+                                      [&](int64_t i) { return DicField::fromList(list, i); });
                 }
                 return listColumn(f, f.count(record), [&](int64_t i) { return f.get(record, i); });
             }();
