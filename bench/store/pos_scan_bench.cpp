@@ -2,7 +2,9 @@
 // 1,000 rows and stored with its stock effect and the ticket's totals. Target 5 ms a scan, and a
 // scan on the 1,000-row ticket at most 1.5 times one on the 10-row ticket. BM_PosScanHeldTicket
 // scans on a ticket as the till holds it, not terminated yet (new), which each scan dates again
-// with its rows: within 1.2 times at 1,000 rows of 10. Run by hand:
+// with its rows: within 1.2 times at 1,000 rows of 10. BM_RawRowDatesAligned is SQLite's own
+// floor under that: the one statement that dates the held ticket's rows again, alone in its
+// transaction, each iteration to another time. Run by hand:
 //   build-<name>/bench/pos_scan_bench
 // It works in a temporary folder of its own and removes it at the end.
 //
@@ -21,6 +23,7 @@
 #include "model/om_api/journal.h"
 #include "model/om_api/third_party.h"
 #include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/unit_of_work.h"
 #include "store/dao_client/doc_row_pos_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/dao_sqlite/third_party_sdao.h"
@@ -133,6 +136,27 @@ void posScanSameItem(benchmark::State& state, bool held) {
 void BM_PosScanSameItem(benchmark::State& state) { posScanSameItem(state, false); }
 void BM_PosScanHeldTicket(benchmark::State& state) { posScanSameItem(state, true); }
 
+// The statement the save of a held ticket runs when its date moved: every row takes the new date,
+// with the indexes that hold it. Each iteration a millisecond later, in a transaction of its own.
+void BM_RawRowDatesAligned(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const Doc& ticket = prepare(rows, true);
+    int64_t micros = DateTime::now().epochMicros();
+    for (auto _ : state) {
+        micros += 1000;
+        const DateTime date = DateTime::fromEpochMicros(micros);
+        const std::string error = UnitOfWork::run([&] {
+            return SqliteService::tryExecuteSqlSync(
+                "UPDATE [DocRow] SET [date] = ? WHERE [doc_id] = ? AND [deleted] = 0 AND [date] IS NOT ?",
+                {date, ticket.id, date});
+        });
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_PosScanNewRow)
@@ -149,6 +173,12 @@ BENCHMARK(BM_PosScanSameItem)
     ->Apply(bench::minSeconds<2>);
 
 BENCHMARK(BM_PosScanHeldTicket)
+    ->Arg(10)
+    ->Arg(bench::sized(1000, 200))
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::minSeconds<2>);
+
+BENCHMARK(BM_RawRowDatesAligned)
     ->Arg(10)
     ->Arg(bench::sized(1000, 200))
     ->Unit(benchmark::kMillisecond)
