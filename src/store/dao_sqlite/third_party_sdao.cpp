@@ -260,9 +260,10 @@ Result<std::vector<int64_t>> ThirdPartySDAO::walkNamesAmong(const std::vector<in
                                                           bool hasAfter) const {
     // One statement walks the role's index in name order: the entries whose id is not among the
     // matches are passed over inside the engine, on the index alone; for the others the text
-    // conditions on the rows themselves decide (the index folds more than ASCII case). SQLite's
-    // own IN probe would cost several times a step of the index, and a common text is often met
-    // far down the names.
+    // conditions on the row itself decide (the index folds more than ASCII case). The row is read
+    // in a subquery, so that the walk needs nothing but the index (a condition on the walked
+    // table's own columns would have each entry's id read twice). SQLite's own IN probe would
+    // cost several times a step of the index, and a common text is often met far down the names.
     const SqliteService::IdSet among(matches);
     const SqlStatement limit = SqlFilter::getLimit(count, hasAfter ? 0 : offset);
     SqlValues values = baseValues;
@@ -271,7 +272,9 @@ Result<std::vector<int64_t>> ThirdPartySDAO::walkNamesAmong(const std::vector<in
     std::vector<int64_t> ids;
     const std::string e =
         scanRows("SELECT [id] FROM " + quotedTable() + " WHERE " + baseWhere + " AND " +
-                     SqliteService::IdSet::kFunction + "([id]) AND " + text.sql + kThirdPartyOrder + " " + limit.sql,
+                     SqliteService::IdSet::kFunction + "([id]) AND EXISTS (SELECT 1 FROM " + quotedTable() +
+                     " AS [kept] WHERE [kept].[id] = " + quotedTable() + ".[id] AND " + text.sql + ")" +
+                     kThirdPartyOrder + " " + limit.sql,
                  values, [&] { ids.clear(); }, [&](const SqlCursor& c) { ids.push_back(c.integer(0)); });
     if (!e.empty()) return failure(e);
     return ids;
