@@ -202,7 +202,7 @@ public:
     class IdSet {
     public:
         static constexpr const char* kFunction = "neska_id_in_set";
-        // The ids ascending.
+        // The ids ascending, kept by the caller while the set lives.
         explicit IdSet(const std::vector<int64_t>& ids);
         ~IdSet();
         IdSet(const IdSet&) = delete;

@@ -140,7 +140,8 @@ FROM n)"),
 
 // A common text held mostly by names far down the order and by a few e-mail addresses and a city
 // among the names before them (one of the rows without a name, which sort first), and a rare one:
-// every first page, and the pages after it by key, are those of the plain ordered query.
+// every first page, and the pages after it by key, are those of the plain ordered query; the walk
+// that finds the common text's pages reads the role's index alone.
 TEST_F(ThirdPartyPageTest, FirstPagesOfACommonAndARareTextAreThoseOfThePlainOrderedQuery) {
     ASSERT_EQ(SqliteService::tryExecuteSqlSync(R"(
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9000)
@@ -178,6 +179,18 @@ FROM n)"),
             }
     EXPECT_EQ(plainPage("", "mill", 20, 0).size(), 20u);
     EXPECT_EQ(plainPage("", "info4711@", 20, 0).size(), 1u);
+
+    // The common text's walk reads the role's index alone and sorts nothing.
+    for (ThirdPartyType type : {ThirdPartyType::all, ThirdPartyType::supplier}) {
+        std::string walk;
+        SqliteService::setPlanRecorderForTest([&walk](const std::string& sql, const std::string& plan) {
+            if (sql.find(SqliteService::IdSet::kFunction) != std::string::npos) walk += plan;
+        });
+        must(store.getListPageSync({.type = type, .search = "mill", .count = 20}));
+        SqliteService::setPlanRecorderForTest(nullptr);
+        EXPECT_NE(walk.find("USING COVERING INDEX"), std::string::npos) << walk;
+        EXPECT_EQ(walk.find("TEMP B-TREE"), std::string::npos) << walk;
+    }
 }
 
 }  // namespace
