@@ -2,7 +2,8 @@
 // suppliers, one in 50 hidden, one in 100 deleted, one in 1,000 a warehouse), as the list page asks
 // for it, for each of the five registrations: the first page, a deep page (the list walking on by
 // name, and for comparison the same depth asked by offset), a text that a quarter of them hold and
-// a text that one holds. Run by hand:
+// a text that one holds; beside the common text, what SQLite itself costs for its two halves. Run by
+// hand:
 //   build-<name>/bench/third_party_list_bench
 // It works in a temporary folder of its own and removes it at the end.
 
@@ -15,9 +16,11 @@
 #include <optional>
 #include <string>
 
+#include "base/tools/dyn_value.h"
 #include "model/om_api/list_kinds.h"
 #include "screens/simple_form_generator/task.h"
 #include "screens/ui_gen/master_data/ui_gen_third_party.h"
+#include "store/dao_sqlite/sqlite_schema.h"
 #include "store/services/sqlite_service.h"
 #include "support/bench_answer.h"
 #include "support/bench_folder.h"
@@ -125,6 +128,29 @@ void BM_Text(benchmark::State& state, ThirdPartyType type, std::string text) {
     runPages(state, [&] { return pageOf(*screen, text, 0); });
 }
 
+// What SQLite itself costs for the common text of the whole list, statement by statement: the
+// text index's matches (each handed over, as the list takes them), and the role's index walked in
+// name order up to the first name that holds the text (counted inside the engine).
+void BM_CommonTextFloor(benchmark::State& state, bool textIndex) {
+    prepare();
+    const std::string fts = SqliteSchema::quote(SqliteSchema::textIndex("ThirdParty")->name);
+    const std::string sql = textIndex ? "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? ORDER BY rowid"
+                                      : "SELECT count(*) FROM [ThirdParty] WHERE [isHidden] = 0 AND [deleted] = 0 AND "
+                                        "[name] < ?";
+    const SqlValues values{DynValue(std::string(textIndex ? "\"Garage\"" : "Garage"))};
+    int64_t rows = 0;
+    for (auto _ : state) {
+        int64_t seen = 0;
+        bench::check(SqliteService::tryScanSqlSync(
+                         sql, values, [&] { seen = 0; },
+                         [&](const SqlCursor& c) { seen += textIndex ? 1 : c.integer(0); }),
+                     "floor");
+        rows = seen;
+        benchmark::DoNotOptimize(seen);
+    }
+    state.counters[textIndex ? "matches" : "entries"] = static_cast<double>(rows);
+}
+
 // The deep page: 30 % of the records of the kind (warehouses: of their few).
 int depthOf(ThirdPartyType type) {
     switch (type) {
@@ -171,6 +197,12 @@ void registerAll() {
             ->Unit(benchmark::kMillisecond)
             ->Apply(bench::minSeconds<1>);
     }
+    benchmark::RegisterBenchmark("BM_CommonTextFloor/TextIndex", BM_CommonTextFloor, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(bench::minSeconds<1>);
+    benchmark::RegisterBenchmark("BM_CommonTextFloor/NameWalk", BM_CommonTextFloor, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(bench::minSeconds<1>);
 }
 
 }  // namespace

@@ -38,8 +38,6 @@ constexpr const char* kThirdPartyOrderByScan = " ORDER BY +[name] ASC, +[id] ASC
 constexpr int64_t kThirdPartyTextWalk = 500;
 // Above that many rows holding the text, walking the name order beats sorting them.
 constexpr int64_t kThirdPartyTextSort = 2000;
-// Index entries read per statement of that walk.
-constexpr int64_t kThirdPartyWalkChunk = 4096;
 constexpr const char* kThirdPartyTextColumns =
     "[id], [name], [thirdPartyCode], [email], [addrCity], [addrZip], [contactFirstName], [contactName]";
 
@@ -260,85 +258,26 @@ Result<std::vector<int64_t>> ThirdPartySDAO::walkNamesAmong(const std::vector<in
                                                           const std::string& baseWhere, const SqlValues& baseValues,
                                                           const SqlStatement& text, int64_t offset, int64_t count,
                                                           bool hasAfter) const {
-    // The role's index read in chunks, looked up in memory: SQLite's own IN probe costs several
-    // times a step of the index, and a common text is often met far down the names.
-    const size_t need = static_cast<size_t>((hasAfter ? 0 : offset) + count);
-    // Membership by a bit per id where the ids are dense enough, else by search.
-    std::vector<bool> bits;
-    if (!matches.empty() && matches.front() >= 0 && matches.back() < (int64_t{1} << 26)) {
-        bits.assign(static_cast<size_t>(matches.back()) + 1, false);
-        for (int64_t id : matches) bits[static_cast<size_t>(id)] = true;
-    }
-    auto named = [&](int64_t id) {
-        if (!bits.empty()) return id >= 0 && static_cast<size_t>(id) < bits.size() && bits[static_cast<size_t>(id)];
-        return std::binary_search(matches.begin(), matches.end(), id);
-    };
-    std::vector<int64_t> passed;
-    std::optional<std::pair<std::string, int64_t>> last;
-    while (passed.size() < need) {
-        // The ids alone: a name read from each entry of the index would cost a third more.
-        std::string sql = "SELECT [id] FROM " + quotedTable() + " WHERE " + baseWhere;
-        SqlValues values = baseValues;
-        if (last) {
-            sql += " AND ([name] >= ? AND ([name] > ? OR ([name] = ? AND [id] > ?)))";
-            for (int i = 0; i < 3; ++i) values.emplace_back(last->first);
-            values.emplace_back(last->second);
-        }
-        sql += std::string(kThirdPartyOrder) + " LIMIT ?";
-        values.emplace_back(kThirdPartyWalkChunk);
-        // Only as many named rows as the page still lacks are taken; the next statement goes on
-        // after the last one taken (or after the chunk).
-        const size_t wanted = need - passed.size();
-        std::vector<int64_t> pending;
-        int64_t rows = 0;
-        std::optional<int64_t> next;
-        std::string e = scanRows(
-            sql, values,
-            [&] {
-                pending.clear();
-                rows = 0;
-                next.reset();
-            },
-            [&](const SqlCursor& c) {
-                ++rows;
-                if (pending.size() >= wanted) return;
-                const int64_t id = c.integer(0);
-                const bool take = named(id);
-                if (take) pending.push_back(id);
-                if (pending.size() == wanted || rows == kThirdPartyWalkChunk) next = id;
-            });
-        if (!e.empty()) return failure(e);
-        // The name of the row the next statement goes on after; a row removed in between is
-        // read past again from where this chunk started.
-        std::optional<std::string> nextName;
-        if (next) {
-            e = scanRows("SELECT [name] FROM " + quotedTable() + " WHERE [id] = ?", {DynValue(*next)},
-                         [&] { nextName.reset(); }, [&](const SqlCursor& c) { nextName.emplace(c.text(0)); });
-            if (!e.empty()) return failure(e);
-            if (!nextName) continue;
-        }
-        if (!pending.empty()) {
-            // The text conditions on the rows themselves decide (the index folds more than ASCII case).
-            std::vector<std::string> marks(pending.size(), "?");
-            SqlValues keptValues(pending.begin(), pending.end());
-            thirdPartyAppend(keptValues, text.params);
-            Result<SqlRows> kept = selectRows("SELECT [id] FROM " + quotedTable() + " WHERE [id] IN (" +
-                                                  StringTools::join(marks, ", ") + ") AND " + text.sql,
-                                              keptValues);
-            if (!kept.ok()) return failure(kept.error());
-            std::vector<int64_t> keptIds;
-            for (const SqlRow& row : kept.value()) keptIds.push_back(row.integer("id"));
-            std::sort(keptIds.begin(), keptIds.end());
-            for (int64_t id : pending)
-                if (std::binary_search(keptIds.begin(), keptIds.end(), id)) passed.push_back(id);
-        }
-        // A short chunk that took less than it wanted was the end of the role's names.
-        if (!next || (rows < kThirdPartyWalkChunk && pending.size() < wanted)) break;
-        last.emplace(std::move(*nextName), *next);
-    }
-    if (!hasAfter) passed.erase(passed.begin(), passed.begin() + static_cast<std::ptrdiff_t>(std::min(passed.size(), static_cast<size_t>(offset))));
-    if (passed.size() > static_cast<size_t>(count)) passed.resize(static_cast<size_t>(count));
-    return passed;
+    // One statement walks the role's index in name order: the entries whose id is not among the
+    // matches are passed over inside the engine, on the index alone; for the others the text
+    // conditions on the row itself decide (the index folds more than ASCII case). The row is read
+    // in a subquery, so that the walk needs nothing but the index (a condition on the walked
+    // table's own columns would have each entry's id read twice). SQLite's own IN probe would
+    // cost several times a step of the index, and a common text is often met far down the names.
+    const SqliteService::IdSet among(matches);
+    const SqlStatement limit = SqlFilter::getLimit(count, hasAfter ? 0 : offset);
+    SqlValues values = baseValues;
+    thirdPartyAppend(values, text.params);
+    thirdPartyAppend(values, limit.params);
+    std::vector<int64_t> ids;
+    const std::string e =
+        scanRows("SELECT [id] FROM " + quotedTable() + " WHERE " + baseWhere + " AND " +
+                     SqliteService::IdSet::kFunction + "([id]) AND EXISTS (SELECT 1 FROM " + quotedTable() +
+                     " AS [kept] WHERE [kept].[id] = " + quotedTable() + ".[id] AND " + text.sql + ")" +
+                     kThirdPartyOrder + " " + limit.sql,
+                 values, [&] { ids.clear(); }, [&](const SqlCursor& c) { ids.push_back(c.integer(0)); });
+    if (!e.empty()) return failure(e);
+    return ids;
 }
 
 Result<std::vector<ThirdParty>> ThirdPartySDAO::getListAllSync(int64_t count, const std::string& filter,

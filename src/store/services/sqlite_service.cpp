@@ -34,6 +34,22 @@ namespace neska {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The innermost SqliteService::IdSet of this thread.
+thread_local const SqliteService::IdSet* currentIdSet = nullptr;
+
+void idInSet(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (!currentIdSet) {
+        sqlite3_result_error(context, "no set of ids is in use", -1);
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    sqlite3_result_int(context, currentIdSet->has(sqlite3_value_int64(argv[0])) ? 1 : 0);
+}
+
+}  // namespace
+
 class SqliteConnection {
 public:
     // No busy timeout: a lock conflict must surface at once so that the retry can space attempts.
@@ -43,6 +59,11 @@ public:
         : db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, 0) {
         sqlite3_update_hook(db.getHandle(), &SqliteConnection::onRowChange, this);
         sqlite3_rollback_hook(db.getHandle(), &SqliteConnection::onRollback, this);
+        // Not deterministic: its answer follows the set in use.
+        const int rc = sqlite3_create_function_v2(db.getHandle(), SqliteService::IdSet::kFunction, 1,
+                                                  SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, &idInSet, nullptr, nullptr,
+                                                  nullptr);
+        if (rc != SQLITE_OK) throw SQLite::Exception(db.getHandle(), rc);
     }
     SQLite::Database db;
 
@@ -1087,6 +1108,24 @@ std::string SqliteService::tryScanSqlSync(const std::string& sql, const SqlValue
             scan(c, sql, values, eachRow);
         },
         true);
+}
+
+SqliteService::IdSet::IdSet(const std::vector<int64_t>& ids) : ids_(ids), outer_(currentIdSet) {
+    // A bit per id costs less than a search once the ids fill more than a sixty-fourth of their span.
+    if (!ids.empty() && ids.front() >= 0 && ids.back() < (int64_t{1} << 26) &&
+        static_cast<uint64_t>(ids.back()) / 64 <= ids.size()) {
+        bits_.assign(static_cast<size_t>(ids.back()) / 64 + 1, 0);
+        for (int64_t id : ids) bits_[static_cast<size_t>(id) / 64] |= uint64_t{1} << (id % 64);
+    }
+    currentIdSet = this;
+}
+
+SqliteService::IdSet::~IdSet() { currentIdSet = outer_; }
+
+bool SqliteService::IdSet::has(int64_t id) const {
+    if (bits_.empty()) return std::binary_search(ids_.begin(), ids_.end(), id);
+    const auto at = static_cast<uint64_t>(id);
+    return at / 64 < bits_.size() && ((bits_[at / 64] >> (at % 64)) & 1) != 0;
 }
 
 int64_t SqliteService::lastInsertRowId(bool isLocal) { return sqlite3_last_insert_rowid(get(isLocal).db.getHandle()); }

@@ -192,6 +192,30 @@ public:
     static std::optional<std::vector<int64_t>> rowsChangedSince(const TableWriteMark& mark, std::string_view table,
                                                                 bool isLocal, TableWriteMark& now);
 
+    // --- Local ids tested inside a statement ---
+
+    // While an IdSet lives, the statements of this thread may test "neska_id_in_set(x)": 1 when
+    // the integer x is among the ids given, else 0 (NULL for NULL). An index walked with it hands
+    // back only its entries among them, instead of each entry for the caller to look up. Outside
+    // every set, the function is an error; sets nest, the innermost one answers. The function
+    // serves only a statement's own text, never a view, trigger or index.
+    class IdSet {
+    public:
+        static constexpr const char* kFunction = "neska_id_in_set";
+        // The ids ascending, kept by the caller while the set lives.
+        explicit IdSet(const std::vector<int64_t>& ids);
+        ~IdSet();
+        IdSet(const IdSet&) = delete;
+        IdSet& operator=(const IdSet&) = delete;
+        bool has(int64_t id) const;
+
+    private:
+        const std::vector<int64_t>& ids_;
+        // A bit per id from 0 to the highest, where the ids are dense enough; else ids_ searched.
+        std::vector<uint64_t> bits_;
+        const IdSet* outer_;
+    };
+
     // --- Statements, with the retry while the database is locked ---
 
     static Result<SqlRows> trySelectSqlSync(const std::string& sql, const SqlValues& values = {},

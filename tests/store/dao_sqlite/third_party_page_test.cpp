@@ -23,6 +23,23 @@ std::vector<int64_t> thirdPartyPageIds(const std::vector<ThirdParty>& parties) {
     return ids;
 }
 
+// The page that SQL gives for the role's condition (with its " AND"), searched column by column
+// and ordered by (name, id).
+std::vector<int64_t> plainPage(const std::string& role, const std::string& text, int64_t count, int64_t offset) {
+    std::vector<std::string> likes;
+    for (const std::string& c : ThirdPartySDAO::searchProperties()) likes.push_back("[" + c + "] LIKE ?");
+    SqlValues values(likes.size(), DynValue("%" + text + "%"));
+    values.emplace_back(count);
+    values.emplace_back(offset);
+    std::vector<int64_t> ids;
+    for (const SqlRow& r : must(SqliteService::trySelectSqlSync(
+             "SELECT [id] FROM [ThirdParty] WHERE " + role + " [deleted] = 0 AND [isHidden] = 0 AND (" +
+                 StringTools::join(likes, " OR ") + ") ORDER BY [name], [id] LIMIT ? OFFSET ?",
+             values)))
+        ids.push_back(r.integer("id"));
+    return ids;
+}
+
 // A text that thousands of third parties hold, met only far down the names (beyond the first
 // walk and across several statements of the index walk), names repeated so that the id decides
 // at chunk edges, and a non-ASCII case that the text index folds and the search itself does not:
@@ -98,20 +115,7 @@ SELECT 'T' || i, 'T' || i, 'Name ' || printf('%04d', (i * 7919) % 1511), CASE WH
 FROM n)"),
               "");
     const ThirdPartySDAO store;
-    auto expected = [](const std::string& role, const std::string& text, int64_t count, int64_t offset) {
-        std::vector<std::string> likes;
-        for (const std::string& c : ThirdPartySDAO::searchProperties()) likes.push_back("[" + c + "] LIKE ?");
-        SqlValues values(likes.size(), DynValue("%" + text + "%"));
-        values.emplace_back(count);
-        values.emplace_back(offset);
-        std::vector<int64_t> ids;
-        for (const SqlRow& r : must(SqliteService::trySelectSqlSync(
-                 "SELECT [id] FROM [ThirdParty] WHERE " + role + " [deleted] = 0 AND [isHidden] = 0 AND (" +
-                     StringTools::join(likes, " OR ") + ") ORDER BY [name], [id] LIMIT ? OFFSET ?",
-                 values)))
-            ids.push_back(r.integer("id"));
-        return ids;
-    };
+    const auto expected = plainPage;
     auto check = [&](const char* what) {
         for (const auto& [type, role] : {std::pair{ThirdPartyType::all, ""}, std::pair{ThirdPartyType::customer, "[isCustomer] = 1 AND"}})
             for (const std::string text : {"garage", "name 000", "Far", "absent"})
@@ -132,6 +136,61 @@ FROM n)"),
     check("named");
     ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [ThirdParty] SET [name] = NULL WHERE [id] % 97 = 3"), "");
     check("some without a name");
+}
+
+// A common text held mostly by names far down the order and by a few e-mail addresses and a city
+// among the names before them (one of the rows without a name, which sort first), and a rare one:
+// every first page, and the pages after it by key, are those of the plain ordered query; the walk
+// that finds the common text's pages reads the role's index alone.
+TEST_F(ThirdPartyPageTest, FirstPagesOfACommonAndARareTextAreThoseOfThePlainOrderedQuery) {
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync(R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9000)
+INSERT INTO [ThirdParty] ([thirdPartyId], [thirdPartyCode], [name], [email], [addrCity], [isCustomer], [isSupplier],
+                          [isHidden], [deleted], [sysUId])
+SELECT 'T' || i, 'T' || i,
+       CASE WHEN i % 211 = 5 THEN NULL WHEN i % 3 = 0 THEN 'Mill ' || printf('%05d', (i * 7919) % 9001)
+            ELSE 'Bakery ' || printf('%05d', (i * 7919) % 9001) END,
+       CASE WHEN i % 997 = 0 THEN 'shop@mill.be' ELSE 'info' || i || '@example.be' END,
+       CASE WHEN i = 5 THEN 'Millau' ELSE 'Namur' END, CASE WHEN i % 5 = 0 THEN 0 ELSE 1 END,
+       CASE WHEN i % 5 = 0 THEN 1 ELSE 0 END, CASE WHEN i % 50 = 4 THEN 1 ELSE 0 END,
+       CASE WHEN i % 100 = 2 THEN 1 ELSE 0 END, 'uid-p-' || i
+FROM n)"),
+              "");
+    const ThirdPartySDAO store;
+    struct Case {
+        ThirdPartyType type;
+        const char* role;
+    };
+    for (const Case& c : {Case{ThirdPartyType::all, ""}, Case{ThirdPartyType::customer, "[isCustomer] = 1 AND"},
+                          Case{ThirdPartyType::supplier, "[isSupplier] = 1 AND"}})
+        for (const std::string text : {"mill", "info4711@"})
+            for (int64_t count : {1, 20}) {
+                std::optional<ThirdPartyListCursor> after;
+                for (int64_t offset : {int64_t{0}, count, 2 * count}) {
+                    const std::vector<int64_t> want = plainPage(c.role, text, count, offset);
+                    ThirdPartyListQuery q{.type = c.type, .search = text, .offset = offset, .count = count};
+                    EXPECT_EQ(thirdPartyPageIds(must(store.getListPageSync(q))), want)
+                        << c.role << " " << text << " count " << count << " at " << offset;
+                    q.after = after;
+                    const std::vector<ThirdParty> keyed = must(store.getListPageSync(q));
+                    EXPECT_EQ(thirdPartyPageIds(keyed), want) << c.role << " " << text << " after, count " << count;
+                    if (!keyed.empty()) after = ThirdPartyListCursor{keyed.back().name, keyed.back().id};
+                }
+            }
+    EXPECT_EQ(plainPage("", "mill", 20, 0).size(), 20u);
+    EXPECT_EQ(plainPage("", "info4711@", 20, 0).size(), 1u);
+
+    // The common text's walk reads the role's index alone and sorts nothing.
+    for (ThirdPartyType type : {ThirdPartyType::all, ThirdPartyType::supplier}) {
+        std::string walk;
+        SqliteService::setPlanRecorderForTest([&walk](const std::string& sql, const std::string& plan) {
+            if (sql.find(SqliteService::IdSet::kFunction) != std::string::npos) walk += plan;
+        });
+        must(store.getListPageSync({.type = type, .search = "mill", .count = 20}));
+        SqliteService::setPlanRecorderForTest(nullptr);
+        EXPECT_NE(walk.find("USING COVERING INDEX"), std::string::npos) << walk;
+        EXPECT_EQ(walk.find("TEMP B-TREE"), std::string::npos) << walk;
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "base/services/file_tools.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "base/tools/string_tools.h"
 #include "logic/services/settings_service.h"
 #include "model/dictionary/tables/tables.h"
 #include "store/dao_sqlite/sqlite_schema.h"
@@ -459,6 +460,63 @@ TEST_F(SqliteServiceTest, AScanHandsEveryRowInPlaceWithItsTypes) {
                                             [&](const SqlCursor&) { ++rows; }),
               "");
     EXPECT_EQ(rows, 1);
+}
+
+// The ids a statement tests in place: dense ones (a bit each) and spread ones (searched), the
+// ends of both, the innermost of two sets, none outside them, and never from a view or trigger.
+TEST_F(SqliteServiceTest, AStatementTestsTheIdsOfTheSetInUse) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    auto tested = [](const std::vector<int64_t>& probes) {
+        std::vector<std::string> marks(probes.size(), "(?)");
+        SqlValues values(probes.begin(), probes.end());
+        std::vector<int64_t> in;
+        const std::string e = SqliteService::tryScanSqlSync(
+            "WITH p(x) AS (VALUES " + StringTools::join(marks, ", ") + ") SELECT x FROM p WHERE " +
+                SqliteService::IdSet::kFunction + "(x) ORDER BY x",
+            values, [&] { in.clear(); }, [&](const SqlCursor& c) { in.push_back(c.integer(0)); });
+        EXPECT_EQ(e, "");
+        return in;
+    };
+    const std::vector<int64_t> probes{-1, 0, 1, 2, 63, 64, 65, 127, 128, 5000, int64_t{1} << 26, int64_t{1} << 40};
+    struct Case {
+        const char* what;
+        std::vector<int64_t> ids;
+        std::vector<int64_t> in;
+    };
+    const std::vector<Case> cases = {
+        {"dense", {0, 2, 63, 64, 127, 128}, {0, 2, 63, 64, 127, 128}},
+        {"spread", {1, 65, 5000, int64_t{1} << 40}, {1, 65, 5000, int64_t{1} << 40}},
+        {"negative", {-1, 1, 2}, {-1, 1, 2}},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases) {
+        const SqliteService::IdSet set(c.ids);
+        EXPECT_EQ(tested(probes), c.in) << c.what;
+    }
+    {
+        const std::vector<int64_t> outer{1, 2}, inner{64};
+        const SqliteService::IdSet a(outer);
+        {
+            const SqliteService::IdSet b(inner);
+            EXPECT_EQ(tested(probes), std::vector<int64_t>{64});
+        }
+        EXPECT_EQ(tested(probes), (std::vector<int64_t>{1, 2}));
+        auto rows = SqliteService::trySelectSqlSync(std::string("SELECT ") + SqliteService::IdSet::kFunction + "(NULL) AS [v]");
+        ASSERT_TRUE(rows.ok()) << rows.error();
+        EXPECT_TRUE(rows->front().find("v")->isNull());
+    }
+    auto none = [](const SqlCursor&) {};
+    EXPECT_NE(SqliteService::tryScanSqlSync(std::string("SELECT ") + SqliteService::IdSet::kFunction + "(1)", {}, {}, none),
+              "")
+        << "no set in use";
+
+    // A view of the folder that names it is refused when it runs, a set in use or not.
+    const std::vector<int64_t> ids{1};
+    const SqliteService::IdSet set(ids);
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("CREATE VIEW [v] AS SELECT ") +
+                                               SqliteService::IdSet::kFunction + "(1) AS [x]"),
+              "");
+    EXPECT_NE(SqliteService::tryScanSqlSync("SELECT [x] FROM [v]", {}, {}, none), "");
 }
 
 TEST_F(SqliteServiceTest, AStatementThatKeepsMeetingALockRunsTenTimes) {
