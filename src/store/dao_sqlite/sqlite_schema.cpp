@@ -394,7 +394,9 @@ std::optional<SqliteSchema::TextIndexBatchSql> SqliteSchema::textIndexBatchSql(s
                              "DELETE FROM " + fts + " WHERE rowid " + ids,
                              add + ids + " ORDER BY [id]",
                              "DELETE FROM " + fts + " WHERE rowid " + range,
-                             add + range + " ORDER BY [id]"};
+                             add + range + " ORDER BY [id]",
+                             "SELECT [v] FROM " + quote(index->name + "_config") + " WHERE [k] = 'automerge'",
+                             "INSERT INTO " + fts + " (" + fts + ", [rank]) VALUES ('automerge', ?)"};
 }
 
 bool SqliteSchema::textIndexServes(std::string_view text) {

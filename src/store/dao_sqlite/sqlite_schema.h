@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,14 +73,21 @@ public:
     // TextIndexBatch): the names of the insert and update triggers it takes out and puts back as
     // they were, and the index entries of the given rows taken out, then made again from the
     // rows as stored; the rows named by one JSON array of ids bound to one parameter, or, for
-    // rows whose ids follow each other (a batch of new rows), by the first and last id.
+    // rows whose ids follow each other (a batch of new rows), by the first and last id. Also the
+    // index's stored merge setting read (no row: the engine's default, kTextIndexAutomerge) and
+    // set, with the value bound: the batch writes its rows with merging off and puts it back.
     struct TextIndexBatchSql {
         std::vector<std::string> triggers;
         std::string remove;
         std::string add;
         std::string removeRange;
         std::string addRange;
+        std::string readAutomerge;
+        std::string setAutomerge;
     };
+    // How many segments of one size the text index gathers before it merges them, when its
+    // table holds no setting of its own.
+    static constexpr int64_t kTextIndexAutomerge = 4;
     static std::optional<TextIndexBatchSql> textIndexBatchSql(std::string_view tableName);
     // What is left of it dropped, then it made again and filled from the rows already stored;
     // empty for a table without one.

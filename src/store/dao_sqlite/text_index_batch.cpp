@@ -52,6 +52,17 @@ TextIndexBatch::TextIndexBatch(std::string_view tableName) : table_(tableName) {
         }
         triggers_.push_back(create);
     }
+    // Merging off while the batch writes: its rows reach the index as one new segment at the
+    // fill, without the share of merging of older segments that each segment written otherwise
+    // brings along (over a run of pages, about a third of the index's writing). Segments of one
+    // size that gather too many are still merged at once, and the saves after the batch merge
+    // the rest as before: the index answers the same whatever its segments.
+    if (Result<SqlRows> merge = SqliteService::trySelectSqlSync(sql->readAutomerge); merge.ok()) {
+        const int64_t stored =
+            merge.value().empty() ? SqliteSchema::kTextIndexAutomerge : merge.value().front().integer("v");
+        if (stored > 0 && SqliteService::tryExecuteSqlSync(sql->setAutomerge, {DynValue(int64_t{0})}).empty())
+            automerge_ = stored;
+    }
     sql_ = std::move(sql);
     outer_ = innermost;
     innermost = this;
@@ -92,9 +103,14 @@ std::string TextIndexBatch::finish() {
         error = e.what();
     }
     ids_.clear();
-    // The triggers come back whatever happened: the saves that follow in the same transaction
-    // must be indexed as ever.
-    std::string restored = restoreTriggers();
+    // The merge setting and the triggers come back whatever happened: the saves that follow in
+    // the same transaction must be indexed as ever.
+    std::string restored;
+    if (automerge_ > 0) {
+        restored = SqliteService::tryExecuteSqlSync(sql_->setAutomerge, {DynValue(automerge_)});
+        automerge_ = 0;
+    }
+    if (std::string e = restoreTriggers(); restored.empty()) restored = e;
     return error.empty() ? restored : error;
 }
 

@@ -16,12 +16,13 @@ namespace neska {
 // out, the rows written are noted, and finish() fills the index for them in one statement and puts
 // the triggers back as they were. A trigger on the table's inserts, even one that does nothing,
 // makes every insert statement open the index as well; one insert per row into the index writes
-// it out row by row.
+// it out row by row. The index's merging is off meanwhile (see the constructor) and put back too.
 //
 // All of it happens inside the transaction: another connection, a later transaction or another
-// program never sees the table without its triggers, and a transaction that rolls back takes the
-// rows, their index entries and the triggers' absence together. A table without a text index, or
-// one whose index is not in place (a folder being built), is left as it is.
+// program never sees the table without its triggers or its merge setting, and a transaction that
+// rolls back takes the rows, their index entries and the triggers' absence together. A table
+// without a text index, or one whose index is not in place (a folder being built), is left as it
+// is.
 class TextIndexBatch {
 public:
     // Opens the batch on this thread (nothing when the table has no text index in place, when no
@@ -52,6 +53,7 @@ private:
     std::optional<SqliteSchema::TextIndexBatchSql> sql_;
     std::vector<std::string> triggers_;  // the CREATE statements of the triggers taken out
     std::vector<int64_t> ids_;
+    int64_t automerge_ = 0;  // the index's merge setting to put back; 0: none was changed
     TextIndexBatch* outer_ = nullptr;
     bool open_ = false;  // on this thread's chain
 };

@@ -8,6 +8,7 @@
 #include "model/om_api/item.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_sqlite/item_sdao.h"
+#include "store/dao_sqlite/sqlite_schema.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
 #include "support/must.h"
@@ -26,6 +27,7 @@ protected:
         std::vector<std::vector<std::string>> indexRows;   // the text index's, by row id
         std::vector<std::vector<std::string>> storedRows;  // the items' own, by id
         std::vector<std::string> triggers;                 // the items' table's
+        int64_t automerge = 0;                             // the text index's merge setting
     };
 
     static Item item(int n, const std::string& name, const std::string& family,
@@ -87,12 +89,18 @@ protected:
         std::vector<Item> third;
         for (int n = 50; n < 55; ++n) third.push_back(item(n, "Shirt blue late " + std::to_string(n), "FAM1"));
         save(third, inBatches);
+        // A run of small pages, more than the index gathers of one size before it merges them.
+        for (int at = 60; at < 120; at += 3) {
+            std::vector<Item> page;
+            for (int n = at; n < at + 3; ++n) page.push_back(item(n, "Jacket teal " + std::to_string(n), "FAM7"));
+            save(page, inBatches);
+        }
     }
 
     Answers answers() const {
         Answers out;
         for (const char* search : {"shirt", "BLUE", "blue|navy", "crème", "BRÛ", "green 1", "FAM1", "newfam", "summer",
-                                   "it10", "Nom 4", "zzz", "bl", ""}) {
+                                   "it10", "Nom 4", "zzz", "bl", "", "jacket", "teal 11", "Nom 6", "fam7"}) {
             std::vector<int64_t> ids;
             // A page larger than any answer: the list asks its text index for the rows.
             for (const Item& i : must(ItemLDAO::getList({.search = search, .count = 100}))) ids.push_back(i.id);
@@ -114,7 +122,14 @@ protected:
         for (const SqlRow& r : must(SqliteService::trySelectSqlSync(
                  "SELECT [name], [sql] FROM sqlite_master WHERE [type] = 'trigger' AND [tbl_name] = 'Item' ORDER BY [name]")))
             out.triggers.push_back(r.text("name") + ": " + r.text("sql"));
+        out.automerge = automerge();
         return out;
+    }
+
+    // The merge setting in force: the stored one, else the engine's default.
+    static int64_t automerge() {
+        const SqlRows set = must(SqliteService::trySelectSqlSync("SELECT [v] FROM [fts_item_config] WHERE [k] = 'automerge'"));
+        return set.empty() ? SqliteSchema::kTextIndexAutomerge : set.front().integer("v");
     }
 };
 
@@ -136,6 +151,8 @@ TEST_F(ItemTextIndexTest, BatchesAndSingleSavesGiveTheSameSearchesAndTheSameInde
     EXPECT_EQ(single.indexRows, single.storedRows);
     EXPECT_EQ(batched.triggers, single.triggers);
     EXPECT_GE(batched.triggers.size(), 3u);
+    EXPECT_EQ(batched.automerge, SqliteSchema::kTextIndexAutomerge);
+    EXPECT_EQ(single.automerge, SqliteSchema::kTextIndexAutomerge);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/services/log_service.h"
+#include "store/dao_sqlite/sqlite_schema.h"
 #include "store/services/sqlite_service.h"
 #include "store/services/store_faults.h"
 #include "support/folder_test.h"
@@ -176,8 +177,8 @@ TEST_F(ItemSDAOTest, AFolderWithoutTheTextIndexGetsItAtOpen) {
 }
 
 // A batch whose save fails on a row fills the index for the rows it wrote before it, and puts the
-// index's triggers back as they were, whether its own transaction rolls back or an outer one
-// commits those rows.
+// index's triggers and merge setting back as they were, whether its own transaction rolls back or
+// an outer one commits those rows.
 TEST_F(ItemSDAOTest, AFailedBatchLeavesTheIndexInStepWithTheRowsAndTheTriggersWorking) {
     auto rows = [](const std::string& sql) {
         std::vector<std::string> out;
@@ -191,6 +192,12 @@ TEST_F(ItemSDAOTest, AFailedBatchLeavesTheIndexInStepWithTheRowsAndTheTriggersWo
                  "SELECT [name], [sql] FROM sqlite_master WHERE [type] = 'trigger' AND [tbl_name] = 'Item' ORDER BY [name]")))
             out.push_back(r.text("name") + ": " + r.text("sql"));
         return out;
+    };
+    // The merge setting in force: the stored one, else the engine's default.
+    auto automerge = [] {
+        const SqlRows set =
+            must(SqliteService::trySelectSqlSync("SELECT [v] FROM [fts_item_config] WHERE [k] = 'automerge'"));
+        return set.empty() ? SqliteSchema::kTextIndexAutomerge : set.front().integer("v");
     };
     const std::vector<std::string> before = triggers();
     ASSERT_FALSE(before.empty());
@@ -215,6 +222,7 @@ TEST_F(ItemSDAOTest, AFailedBatchLeavesTheIndexInStepWithTheRowsAndTheTriggersWo
         EXPECT_EQ(rows("SELECT rowid AS [id], [itemId], [names] FROM [fts_item] ORDER BY rowid"),
                   rows("SELECT [id], [itemId], [names] FROM [Item] ORDER BY [id]"));
         EXPECT_EQ(triggers(), before);
+        EXPECT_EQ(automerge(), SqliteSchema::kTextIndexAutomerge);
         // The next save, one record outside any batch, is indexed by its trigger.
         Item after = item("AFTER-1", {"Saved afterwards"});
         ASSERT_EQ(ItemSDAO().justSaveSync(after), "");
