@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QListView>
 #include <QModelIndex>
 #include <QPersistentModelIndex>
 #include <QPoint>
@@ -256,9 +256,9 @@ private:
     // The rectangle of the row in the contents (the view scrolled to its top).
     QRect contentRect(int row) const;
     int contentHeight() const;
-    // The rows [first, end) that an area of the contents meets: from the row at its top (the
-    // first row above the contents) to the last row starting above its bottom; none when the area
-    // lies left of the rows or below them.
+    // The rows [first, end) that an area of the contents meets: from the row at its top (the first
+    // row when the area starts above the contents) to the last row that starts above its bottom;
+    // none when the area lies left of the rows or below them.
     std::pair<int, int> rowsIn(const QRect& area) const;
     // Of the rows [first, end), the one whose centre lies nearest to target's.
     QModelIndex closestRow(const QRect& target, std::pair<int, int> rows) const;
