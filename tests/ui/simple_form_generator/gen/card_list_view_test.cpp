@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QPoint>
+#include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -19,6 +22,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <qcoro/qcorosignal.h>
 
 #include "ui/simple_form_generator/gen/layout/card_painter.h"
 #include "ui/simple_form_generator/gen/layout/card_slide_pane.h"
@@ -82,6 +87,8 @@ public:
     std::vector<Ask> asked;
     std::vector<std::int64_t> previews;
     std::vector<std::pair<std::int64_t, std::int64_t>> drops;  // (target, dragged)
+    // While set, a page is answered only once this button is clicked.
+    QPointer<QPushButton> hold;
 
     GenCardPtr cardOf(std::int64_t id) {
         GenCardArgs args;
@@ -142,6 +149,7 @@ public:
     }
     Task<GenCards> genListGetCards(GenRequest r) override {
         asked.push_back({r.filter, r.offset, r.after});
+        if (hold) co_await qCoro(hold.data(), &QPushButton::clicked);
         const int from = r.after ? static_cast<int>(r.after->id) : r.offset;
         GenCards out;
         for (int i = from; i < std::min(count, from + 20); ++i) out.push_back(cardOf(i + 1));
@@ -878,6 +886,193 @@ TEST_F(CardListViewTest, OnlyPagesNearTheViewHoldTheirCardsAndScrollingBackShows
         ASSERT_TRUE(ask.after.has_value());
         EXPECT_EQ(ask.after->id, ask.offset);
     }
+}
+
+// Many pages appended under a current card far above: the card stays current, the scroll stays
+// at the end, the rows stand one under the other, and the keys move as a page of the view
+// measures them (Page Down: the last card that still fits a view's height below the current
+// card's top; Page Up the other way; Home and End the first and the last card).
+TEST_F(CardListViewTest, ManyPagesAppendedKeepTheCurrentCardTheScrollAndTheKeys) {
+    screen->count = 400;
+    screen->keyed = true;
+    openList(listArgs());
+    CardListModel* model = view()->cardModel();
+    const std::shared_ptr<ListFetchController> controller = list->list()->controller();
+    QScrollBar* bar = view()->verticalScrollBar();
+    view()->setFocus(Qt::TabFocusReason);
+    view()->setCurrentIndex(model->index(3));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            bar->setValue(bar->maximum());
+            return model->cardCount() == 400 && controller->atEnd();
+        },
+        20000));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    const int h = rowRect(0).height();
+    const int page = view()->viewport()->height();
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(view()->currentIndex().row(), 3);
+    EXPECT_EQ(view()->currentIndex().data().toString(), "Card 4");
+    EXPECT_EQ(bar->maximum(), 400 * h - page);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    for (const int row : {0, 3, 199, 380, 399}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(rowRect(row), QRect(0, row * h - bar->value(), view()->viewport()->width(), h));
+    }
+    EXPECT_EQ(view()->indexAt(QPoint(1, 0)).row(), bar->value() / h);
+    EXPECT_EQ(view()->indexAt(QPoint(view()->viewport()->width() - 1, page - 1)).row(), 399);
+    EXPECT_EQ(view()->indexAt(QPoint(1, page - 1)).data().toString(), "Card 400");
+
+    const auto pageDown = [&](int from) {
+        int to = from;
+        while (to + 1 < 400 && (to + 2) * h - 1 < page + from * h) ++to;
+        return to;
+    };
+    const auto pageUp = [&](int from) {
+        int to = from;
+        while (to > 0 && (to - 1) * h > (from + 1) * h - 1 - page) --to;
+        return to;
+    };
+    struct Step {
+        const char* name;
+        Qt::Key key;
+        std::function<int(int)> row;
+    };
+    const Step steps[] = {
+        {"Down", Qt::Key_Down, [](int from) { return from + 1; }},
+        {"Page Down", Qt::Key_PageDown, pageDown},
+        {"Page Down again", Qt::Key_PageDown, pageDown},
+        {"Up", Qt::Key_Up, [](int from) { return from - 1; }},
+        {"End", Qt::Key_End, [](int) { return 399; }},
+        {"Page Down at the end", Qt::Key_PageDown, pageDown},
+        {"Page Up", Qt::Key_PageUp, pageUp},
+        {"Page Up again", Qt::Key_PageUp, pageUp},
+        {"Home", Qt::Key_Home, [](int) { return 0; }},
+        {"Up at the top", Qt::Key_Up, [](int) { return 0; }},
+        {"Page Up at the top", Qt::Key_PageUp, pageUp},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int from = view()->currentIndex().row();
+        const int top = bar->value();
+        QTest::keyClick(view(), step.key);
+        const int to = view()->currentIndex().row();
+        EXPECT_EQ(to, step.row(from));
+        // The card moved to is shown whole; the view scrolls no further than it must.
+        const QRect r = rowRect(to);
+        EXPECT_GE(r.top(), 0);
+        EXPECT_LE(r.bottom(), page - 1);
+        const int shown = std::clamp(top, (to + 1) * h - page, to * h);
+        EXPECT_EQ(bar->value(), std::clamp(shown, 0, bar->maximum()));
+    }
+    EXPECT_EQ(model->cardCount(), 400);
+}
+
+// While the next page loads, the cards keep their heights and the loading row its own under them.
+TEST_F(CardListViewTest, WhileAPageLoadsTheCardsKeepTheirHeights) {
+    openList(listArgs());
+    CardListModel* model = view()->cardModel();
+    const int h = rowRect(0).height();
+    QPushButton release;
+    screen->hold = &release;
+    QScrollBar* bar = view()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 21; }));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(model->isLoadingRow(20));
+    for (const int row : {0, 10, 19}) EXPECT_EQ(rowRect(row).height(), h) << row;
+    EXPECT_EQ(rowRect(20).top(), rowRect(19).bottom() + 1);
+    EXPECT_LT(rowRect(20).height(), 2 * h);
+    EXPECT_EQ(bar->maximum(), 20 * h + rowRect(20).height() - view()->viewport()->height());
+    screen->hold = nullptr;
+    release.click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->cardCount() == 40 && model->rowCount() == 40; }));
+    for (const int row : {0, 20, 39}) EXPECT_EQ(rowRect(row).height(), h) << row;
+}
+
+// A card pressed where the view's bottom cuts it is scrolled into view a moment later, unless the
+// view scrolled meanwhile.
+TEST_F(CardListViewTest, APressedCardIsScrolledIntoViewUnlessTheViewScrolledMeanwhile) {
+    for (const bool scrolled : {false, true}) {
+        SCOPED_TRACE(scrolled ? "scrolled meanwhile" : "left alone");
+        openList(listArgs());
+        QScrollBar* bar = view()->verticalScrollBar();
+        const int page = view()->viewport()->height();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 10; }));
+        bar->setValue(3);
+        const int row = view()->indexAt(QPoint(1, page - 1)).row();
+        if (rowRect(row).bottom() == page - 1) bar->setValue(5);
+        ASSERT_GT(rowRect(row).bottom(), page - 1);
+        QTest::mousePress(view()->viewport(), Qt::LeftButton, {}, QPoint(50, page - 2));
+        if (scrolled) bar->setValue(bar->value() - 2);
+        const int value = bar->value();
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        if (scrolled) EXPECT_EQ(bar->value(), value);
+        else EXPECT_EQ(rowRect(row).bottom(), page - 1);
+        // Released over another card: nothing is tapped.
+        QTest::mouseRelease(view()->viewport(), Qt::LeftButton, {}, QPoint(50, 2));
+        ASSERT_TRUE(stack->pop());
+        QTest::qWait(0);
+        list = nullptr;
+    }
+}
+
+// Cards of two heights spread over many pages: each row starts where the one above it ends, the
+// scroll range is the sum of the heights, a point finds the card drawn there, and a card that
+// changes its height moves only the cards under it.
+TEST_F(CardListViewTest, MixedHeightsOverManyPagesLayOutOneUnderTheOther) {
+    screen->count = 200;
+    screen->keyed = true;
+    screen->tall = {2, 45, 46, 150, 200};
+    openList(listArgs());
+    CardListModel* model = view()->cardModel();
+    const std::shared_ptr<ListFetchController> controller = list->list()->controller();
+    QScrollBar* bar = view()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            bar->setValue(bar->maximum());
+            return model->cardCount() == 200 && controller->atEnd();
+        },
+        20000));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    const int one = rowRect(198).height();
+    const int three = rowRect(199).height();
+    ASSERT_GT(three, one);
+    const auto heightOf = [&](int row) { return screen->tall.count(row + 1) ? three : one; };
+    const auto topOf = [&](int row) {
+        int y = 0;
+        for (int r = 0; r < row; ++r) y += heightOf(r);
+        return y;
+    };
+    EXPECT_EQ(bar->maximum(), topOf(200) - view()->viewport()->height());
+    for (int row = 0; row < 200; ++row) {
+        SCOPED_TRACE(row);
+        const QRect r = rowRect(row);
+        ASSERT_EQ(r.top() + bar->value(), topOf(row));
+        ASSERT_EQ(r.height(), heightOf(row));
+    }
+    // Card 150, tall, in the middle of the view: a point in its last line finds it.
+    bar->setValue(topOf(149) - 100);
+    QCoreApplication::processEvents();
+    const QRect tall = rowRect(149);
+    EXPECT_EQ(view()->indexAt(QPoint(10, tall.bottom())).row(), 149);
+    EXPECT_EQ(view()->indexAt(QPoint(10, tall.bottom() + 1)).row(), 150);
+    EXPECT_EQ(view()->indexAt(QPoint(10, tall.top())).row(), 149);
+    EXPECT_EQ(view()->indexAt(QPoint(10, tall.top() - 1)).row(), 148);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->cardAt(149) != nullptr; }));
+
+    // Card 150 refreshed to one line: the cards under it move up by the difference, those above stay.
+    const int above = rowRect(148).top();
+    const int below = rowRect(199).top();
+    const int range = bar->maximum();
+    ChangeFeed::publish(ChangeSet{{TableChanges{"Numbers", false, {150}}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->index(149).data().toString() == "refreshed"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowRect(149).height() == one; }));
+    EXPECT_EQ(rowRect(148).top(), above);
+    EXPECT_EQ(rowRect(150).top(), rowRect(149).bottom() + 1);
+    EXPECT_EQ(rowRect(199).top(), below - (three - one));
+    EXPECT_EQ(rowRect(199).height(), three);
+    EXPECT_EQ(bar->maximum(), range - (three - one));
 }
 
 TEST_F(CardListViewTest, TheHeaderControlsStandAboveTheSearchField) {

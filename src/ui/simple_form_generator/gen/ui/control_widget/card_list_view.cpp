@@ -1,16 +1,29 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QModelIndex>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTimerEvent>
 #include <QToolTip>
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -324,9 +337,6 @@ CardListView::CardListView(std::shared_ptr<ListFetchController> controller, QWid
     setObjectName("cardList");
     setModel(model_);
     setItemDelegate(new CardDelegate(this));
-    // While every card measured shares one height the view lays out any number of rows at once;
-    // a card of another height turns this off (measureRows).
-    setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -363,6 +373,11 @@ CardListView::CardListView(std::shared_ptr<ListFetchController> controller, QWid
     connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
         if (slideRow() >= first && slideRow() <= last) closeActions();
     });
+    // The rows under those that went or moved are placed again.
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int) { relayoutFrom(first); });
+    connect(model_, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int first, int, const QModelIndex&, int to) { relayoutFrom(std::min(first, to)); });
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { relayoutFrom(0); });
 }
 
 int CardListView::rowHeight(int row, const QStyleOptionViewItem& option) const {
@@ -390,29 +405,27 @@ void CardListView::measureRows(int first, int last) {
     if (first < 0 || first > last) return;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    bool changed = false;
+    int changed = -1;
     for (int row = first; row <= last; ++row) {
         // A row whose card was let go keeps the height it had: nothing of it changed.
         if (!model_->cardAt(row)) continue;
         const int before = heights_[std::size_t(row)];
         heights_[std::size_t(row)] = kNoHeight;
-        changed = rowHeight(row, option) != before || changed;
+        if (rowHeight(row, option) != before && changed < 0) changed = row;
     }
-    const bool uniform = sharedHeight_ != kMixedHeights;
-    if (uniform != uniformItemSizes()) {
-        setUniformItemSizes(uniform);
-        changed = true;
+    // A card of a new height moves the rows under it; the scroll range follows.
+    if (changed >= 0) {
+        relayoutFrom(changed);
+        scheduleDelayedItemsLayout();
     }
-    // The view lays out again by itself after new rows, not after a card of a new height.
-    if (changed) scheduleDelayedItemsLayout();
 }
 
 void CardListView::clearHeights() {
     heights_.assign(std::size_t(model_->cardCount()), kNoHeight);
     sharedHeight_ = kNoHeight;
     lastHeight_ = kNoHeight;
-    setUniformItemSizes(true);
     measureRows(0, model_->cardCount() - 1);
+    relayoutFrom(0);
     scheduleDelayedItemsLayout();
 }
 
@@ -426,6 +439,7 @@ void CardListView::widthChanged() {
     if (sharedHeight_ >= 0)
         for (int row = 0; row < static_cast<int>(heights_.size()); ++row)
             if (!model_->cardAt(row)) heights_[std::size_t(row)] = sharedHeight_;
+    relayoutFrom(0);
     scheduleDelayedItemsLayout();
 }
 
@@ -703,6 +717,9 @@ void CardListView::mousePressEvent(QMouseEvent* event) {
         pressPoint_ = event->position().toPoint();
         viewport()->update(visualRect(at));
     }
+    // The list view scrolls the card pressed into view a moment later, unless the view scrolls first.
+    autoScrollIndex_ = at;
+    autoScrollStopped_ = false;
     // A press moves the current card without its focus tap: the click's own tap follows.
     mousePressing_ = true;
     QListView::mousePressEvent(event);
@@ -856,7 +873,16 @@ void CardListView::focusOutEvent(QFocusEvent* event) {
 }
 
 void CardListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QListView::currentChanged(current, previous);
+    // The list view's own announcement asks its layout, which this view does not fill: the card
+    // that takes the focus is announced here, by its row.
+    QAbstractItemView::currentChanged(current, previous);
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(current.row());
+        QAccessible::updateAccessibility(&focus);
+    }
+#endif
     if (previous.isValid()) viewport()->update(visualRect(previous));
     const GenCardPtr card = model_->cardAt(current.row());
     currentId_ = card ? card->objectId : 0;
@@ -895,13 +921,315 @@ void CardListView::resizeEvent(QResizeEvent* event) {
 void CardListView::scrollContentsBy(int dx, int dy) {
     // The band stays with its card no further than the card stays put.
     if (dy != 0) closeActions();
-    QListView::scrollContentsBy(dx, dy);
+    // A scroll cancels the scroll to the card pressed.
+    autoScrollStopped_ = true;
+    const int x = isRightToLeft() ? -dx : dx;
+    scrollDirtyRegion(x, dy);
+    viewport()->scroll(x, dy);
     keepPagesNearView();
     // A scroll that ends exactly at the bottom asks for one page more.
     const QScrollBar* bar = verticalScrollBar();
     if (dy < 0 && bar->maximum() > 0 && bar->value() == bar->maximum()) model_->requestMore();
 }
 
-void CardListView::paintEvent(QPaintEvent* event) { QListView::paintEvent(event); }
+void CardListView::timerEvent(QTimerEvent* event) {
+    ++timerDepth_;
+    QListView::timerEvent(event);
+    --timerDepth_;
+}
+
+// ---- The rows' layout ----
+
+void CardListView::relayoutFrom(int first) const { laidOut_ = std::clamp(first, 0, laidOut_); }
+
+void CardListView::ensureLayout() const {
+    const int rows = model_->rowCount();
+    if (laidOut_ == rows && tops_.size() == std::size_t(rows) + 1) return;
+    const int from = std::min(laidOut_, rows);
+    tops_.resize(std::size_t(rows) + 1);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int row = from; row < rows; ++row)
+        tops_[std::size_t(row) + 1] = tops_[std::size_t(row)] + rowHeight(row, option);
+    laidOut_ = rows;
+}
+
+QRect CardListView::contentRect(int row) const {
+    ensureLayout();
+    if (row < 0 || row >= laidOut_) return {};
+    const int top = tops_[std::size_t(row)];
+    return QRect(0, top, viewport()->width(), tops_[std::size_t(row) + 1] - top);
+}
+
+int CardListView::contentHeight() const {
+    ensureLayout();
+    return tops_[std::size_t(laidOut_)];
+}
+
+std::pair<int, int> CardListView::rowsIn(const QRect& area) const {
+    ensureLayout();
+    const int rows = laidOut_;
+    if (rows == 0 || area.right() < 0 || tops_[std::size_t(rows)] < area.top()) return {0, 0};
+    const auto begin = tops_.begin();
+    const auto end = begin + rows;
+    const int first = std::max(0, static_cast<int>(std::upper_bound(begin, end, area.top()) - begin) - 1);
+    const int last = static_cast<int>(std::upper_bound(begin, end, area.bottom()) - begin);
+    return {first, std::max(first, last)};
+}
+
+QModelIndex CardListView::closestRow(const QRect& target, std::pair<int, int> rows) const {
+    int shortest = INT_MAX;
+    QModelIndex closest;
+    const QPoint aim = target.center();
+    for (int row = rows.first; row < rows.second; ++row) {
+        const QRect r = contentRect(row);
+        const QPoint centre = r.center();
+        int distance = 0;
+        if ((aim.x() >= r.x() && aim.x() < r.right()) || (centre.x() >= target.x() && centre.x() < target.right()))
+            distance = std::abs(centre.y() - aim.y());
+        else if ((aim.y() >= r.y() && aim.y() < r.bottom()) || (centre.y() >= target.y() && centre.y() < target.bottom()))
+            distance = std::abs(centre.x() - aim.x());
+        else
+            distance = (centre - aim).manhattanLength();
+        if (distance < shortest) {
+            shortest = distance;
+            closest = model_->index(row);
+        }
+    }
+    return closest;
+}
+
+QRect CardListView::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != model_ || index.column() != 0) return {};
+    // As the list view does, a layout the view still owes runs first.
+    const_cast<CardListView*>(this)->executeDelayedItemsLayout();
+    const QRect r = contentRect(index.row());
+    if (!r.isValid()) return r;
+    return r.translated(-horizontalOffset(), -verticalOffset());
+}
+
+QModelIndex CardListView::indexAt(const QPoint& point) const {
+    const_cast<CardListView*>(this)->executeDelayedItemsLayout();
+    const std::pair<int, int> rows = rowsIn(QRect(point.x() + horizontalOffset(), point.y() + verticalOffset(), 1, 1));
+    if (rows.first == rows.second) return {};
+    const QModelIndex index = model_->index(rows.second - 1);
+    return visualRect(index).contains(point) ? index : QModelIndex();
+}
+
+int CardListView::horizontalOffset() const {
+    const QScrollBar* bar = horizontalScrollBar();
+    return isRightToLeft() ? bar->maximum() - bar->value() : bar->value();
+}
+
+int CardListView::verticalOffset() const { return verticalScrollBar()->value(); }
+
+void CardListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid() || index.model() != model_ || index.column() != 0) return;
+    if (timerDepth_ > 0 && hint == EnsureVisible && index == autoScrollIndex_) {
+        // The delayed scroll to the card pressed: dropped once the view scrolled since the press.
+        autoScrollIndex_ = QPersistentModelIndex();
+        if (autoScrollStopped_) return;
+    }
+    const QRect rect = visualRect(index);
+    if (!rect.isValid()) return;
+    const QRect area = viewport()->rect();
+    if (hint == EnsureVisible && area.contains(rect)) {
+        viewport()->update(rect);
+        return;
+    }
+    const bool above = hint == EnsureVisible && rect.top() < area.top();
+    const bool below = hint == EnsureVisible && rect.bottom() > area.bottom();
+    int value = verticalScrollBar()->value();
+    if (hint == PositionAtTop || above) value += rect.top();
+    else if (hint == PositionAtBottom || below) value += std::min(rect.top(), rect.bottom() - area.height() + 1);
+    else if (hint == PositionAtCenter) value += rect.top() - (area.height() - rect.height()) / 2;
+    verticalScrollBar()->setValue(value);
+}
+
+QModelIndex CardListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    executeDelayedItemsLayout();
+    const int rows = model_->rowCount();
+    const auto enabled = [this](int row) { return (model_->flags(model_->index(row)) & Qt::ItemIsEnabled) != 0; };
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        int row = 0;
+        while (row < rows && !enabled(row)) ++row;
+        return row < rows ? model_->index(row) : QModelIndex();
+    }
+    // One card up or down: the next enabled one, else the current stays.
+    if (action == MoveUp || action == MovePrevious) {
+        int row = current.row() - 1;
+        while (row >= 0 && !enabled(row)) --row;
+        return row >= 0 ? model_->index(row) : current;
+    }
+    if (action == MoveDown || action == MoveNext) {
+        int row = current.row() + 1;
+        while (row < rows && !enabled(row)) ++row;
+        return row < rows ? model_->index(row) : current;
+    }
+    const QRect initial = contentRect(current.row());
+    if (initial.isEmpty()) return model_->index(0);
+    const int page = viewport()->height();
+    const int height = contentHeight();
+    const auto rectOf = [this](const QModelIndex& index) { return index.isValid() ? contentRect(index.row()) : QRect(); };
+    QRect rect = initial;
+    std::pair<int, int> found{0, 0};
+    switch (action) {
+    case MoveLeft:
+    case MoveRight:
+        // The rows fill the width: nothing beside the current card.
+        return current;
+    case MovePageUp: {
+        // The highest card whose top is still within a view's height above the current card's bottom.
+        if (rect.height() >= page) return moveCursor(MoveUp, modifiers);
+        rect.moveTop(rect.top() - page + 1);
+        if (rect.top() < rect.height()) {
+            rect.setTop(0);
+            rect.setBottom(1);
+        }
+        QModelIndex to = current;
+        while (found.first == found.second || rectOf(to).top() <= initial.bottom() - page || rect.top() <= 0) {
+            rect.translate(0, 1);
+            if (rect.bottom() <= 0) return current;
+            found = rowsIn(rect);
+            to = closestRow(initial, found);
+        }
+        return to;
+    }
+    case MovePageDown: {
+        // The lowest card whose bottom is still within a view's height below the current card's top.
+        if (rect.height() >= page) return moveCursor(MoveDown, modifiers);
+        rect.moveTop(rect.top() + page - 1);
+        if (rect.bottom() > height - rect.height()) {
+            rect.setTop(height - 1);
+            rect.setBottom(height);
+        }
+        QModelIndex to = current;
+        while (found.first == found.second || rectOf(to).bottom() >= page + initial.top() || rect.bottom() > height) {
+            rect.translate(0, -1);
+            if (rect.top() >= height) return current;
+            found = rowsIn(rect);
+            to = closestRow(initial, found);
+        }
+        return to;
+    }
+    case MoveHome:
+        return model_->index(0);
+    case MoveEnd:
+        return model_->index(laidOut_ - 1);
+    default:
+        return current;
+    }
+}
+
+void CardListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    if (!selectionModel()) return;
+    const QRect area = rect.normalized().translated(horizontalOffset(), verticalOffset());
+    QItemSelection selection;
+    if (rect.width() == 1 && rect.height() == 1) {
+        // A press: only the card under it.
+        const std::pair<int, int> rows = rowsIn(area);
+        const QModelIndex at = rows.first < rows.second ? model_->index(rows.second - 1) : QModelIndex();
+        if (at.isValid() && (model_->flags(at) & Qt::ItemIsEnabled)) selection.select(at, at);
+    } else {
+        const std::pair<int, int> rows = rowsIn(area);
+        if (rows.first < rows.second) selection.select(model_->index(rows.first), model_->index(rows.second - 1));
+    }
+    selectionModel()->select(selection, command);
+}
+
+QRegion CardListView::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    const QRect area = viewport()->rect();
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.parent().isValid()) continue;
+        const QRect rect(visualRect(model_->index(range.top())).topLeft(), visualRect(model_->index(range.bottom())).bottomRight());
+        if (area.intersects(rect)) region += rect;
+    }
+    return region;
+}
+
+void CardListView::doItemsLayout() {
+    // Showing the scroll bar resizes the viewport: no layout of its own meanwhile.
+    const State was = state();
+    setState(ExpandingState);
+    ensureLayout();
+    QAbstractItemView::doItemsLayout();
+    setState(was);
+}
+
+void CardListView::reset() {
+    relayoutFrom(0);
+    QListView::reset();
+}
+
+void CardListView::rowsInserted(const QModelIndex& parent, int start, int end) {
+    // Only the rows from the first inserted on are placed again: rows appended cost no more than
+    // their own number.
+    if (!parent.isValid()) relayoutFrom(start);
+    scheduleDelayedItemsLayout();
+    QAbstractItemView::rowsInserted(parent, start, end);
+}
+
+void CardListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    if (!parent.isValid()) relayoutFrom(start);
+    QListView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void CardListView::updateGeometries() {
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
+    if (geometry().isEmpty() || model_->rowCount() <= 0) {
+        horizontal->setRange(0, 0);
+        vertical->setRange(0, 0);
+    } else {
+        // A wheel's step is the first card's height; a page the viewport's.
+        const QRect first = contentRect(0);
+        horizontal->setSingleStep(first.width());
+        horizontal->setPageStep(viewport()->width());
+        vertical->setSingleStep(first.height());
+        vertical->setPageStep(viewport()->height());
+        vertical->setRange(0, contentHeight() - viewport()->height());
+    }
+    QAbstractItemView::updateGeometries();
+    // The scroll bar shown or hidden by the new range takes its place now, so that the viewport
+    // has its width before anything is drawn; the cards are as wide as the viewport.
+    setViewportMargins(viewportMargins());
+    horizontal->setRange(0, 0);
+}
+
+void CardListView::paintEvent(QPaintEvent* event) {
+    const QAbstractItemDelegate* delegate = itemDelegate();
+    if (!delegate) return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QPainter painter(viewport());
+    const std::pair<int, int> rows = rowsIn(event->rect().translated(horizontalOffset(), verticalOffset()));
+    const QModelIndex current = currentIndex();
+    const QItemSelectionModel* selections = selectionModel();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QStyle::State state = option.state;
+    const bool enabled = (state & QStyle::State_Enabled) != 0;
+    const bool editing = this->state() == EditingState;
+    const int width = viewport()->width();
+    for (int row = rows.first; row < rows.second; ++row) {
+        const QModelIndex index = model_->index(row);
+        option.rect = visualRect(index);
+        option.rect.setWidth(std::min(width, option.rect.width()));
+        option.state = state;
+        if (selections && selections->isSelected(index)) option.state |= QStyle::State_Selected;
+        if (enabled) {
+            const bool on = (model_->flags(index) & Qt::ItemIsEnabled) != 0;
+            if (!on) option.state &= ~QStyle::State_Enabled;
+            option.palette.setCurrentColorGroup(on ? QPalette::Normal : QPalette::Disabled);
+        }
+        if (focus && current == index) {
+            option.state |= QStyle::State_HasFocus;
+            if (editing) option.state |= QStyle::State_Editing;
+        }
+        option.state.setFlag(QStyle::State_MouseOver, row == hoveredRow_);
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
 
 }  // namespace neska

@@ -1,15 +1,23 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QListView>
+#include <QModelIndex>
+#include <QPersistentModelIndex>
+#include <QPoint>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
 #include <QStyledItemDelegate>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "screens/simple_form_generator/card_logic.h"
@@ -117,7 +125,7 @@ private:
     CardListView* view_ = nullptr;
 };
 
-// The card area of a list: one QListView over the cards, never a widget per card. A click, Space or
+// The card area of a list: one list view over the cards, never a widget per card. A click, Space or
 // Enter acts on the current card through its CardLogic; a click on a control inside a card that has
 // an action of its own (a tick) presses that control instead, as Space does for the card's first
 // one, or for the one that Left and Right chose in a card with several (framed while the card has
@@ -126,7 +134,10 @@ private:
 // draggable cards can be moved with the mouse or Ctrl+Up / Ctrl+Down. A card with actions opens its
 // slide band by a drag towards its start side, by a right click, or on the current card by the Menu
 // key or Shift+F10. Each card takes its own height, measured once and kept until its card or the
-// view's width changes.
+// view's width changes. The view lays out its rows itself, one under the other at the heights
+// rowHeight gives, over the whole width: rows appended are laid out alone, and a row of a new
+// height moves only the rows under it (the list view's own layout places every row again at
+// each insertion, which grew with the cards held).
 class CardListView : public QListView {
     Q_OBJECT
 public:
@@ -174,6 +185,12 @@ public:
     // The record whose card becomes current again once loaded (the cards load again); 0: none.
     std::int64_t heldCurrentId() const { return heldId_; }
 
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void doItemsLayout() override;
+    void reset() override;
+
 signals:
     // The view's viewport width changed (the cards' columns share it).
     void viewportWidthChanged(int width);
@@ -193,6 +210,15 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void timerEvent(QTimerEvent* event) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     void startTap(int row, CardTapCause cause);
@@ -223,6 +249,19 @@ private:
     // The row in front of which a drop at the point lands (the count after the last card).
     int dropRowAt(QPoint point) const;
     bool draggable() const;
+    // The layout of the rows: rows from first on are placed again when next asked for.
+    void relayoutFrom(int first) const;
+    // Places the rows not placed yet (cheap when nothing changed).
+    void ensureLayout() const;
+    // The rectangle of the row in the contents (the view scrolled to its top).
+    QRect contentRect(int row) const;
+    int contentHeight() const;
+    // The rows [first, end) that an area of the contents meets: from the row at its top (the first
+    // row when the area starts above the contents) to the last row that starts above its bottom;
+    // none when the area lies left of the rows or below them.
+    std::pair<int, int> rowsIn(const QRect& area) const;
+    // Of the rows [first, end), the one whose centre lies nearest to target's.
+    QModelIndex closestRow(const QRect& target, std::pair<int, int> rows) const;
 
     std::shared_ptr<ListFetchController> controller_;
     CardListModel* model_ = nullptr;
@@ -259,6 +298,15 @@ private:
     int lastViewportWidth_ = -1;
     // The cards' hidden pop-up forms, made when their card is tapped.
     std::unique_ptr<CardPopups> popups_;
+    // The top of each row in the contents and, last, the height of all; rows below laidOut_ are
+    // placed, those from it on are not yet.
+    mutable std::vector<int> tops_ = {0};
+    mutable int laidOut_ = 0;
+    // A press on a card scrolls it into view a moment later unless the view scrolls meanwhile:
+    // the card pressed, whether the view scrolled since, and whether a timer of the view runs.
+    QPersistentModelIndex autoScrollIndex_;
+    bool autoScrollStopped_ = false;
+    int timerDepth_ = 0;
 };
 
 }  // namespace neska
