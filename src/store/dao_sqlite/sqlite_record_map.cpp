@@ -724,10 +724,11 @@ void readServerCommon(BaseOM& om, size_t index, const Cell& v) {
 }
 
 // Reads the row through the plan, cell(column) giving each value; the column being read is kept
-// in fieldName and the list element in index, for the error.
+// in fieldName (a name that lives as long as the plan's table) and the list element in index, for
+// the error.
 template <typename CellAt>
 void readWithPlan(BaseConvert& record, const ReadPlan& plan, CellAt&& cell,
-                  std::string& fieldName, int64_t& index) {
+                  std::string_view& fieldName, int64_t& index) {
     const DicFieldMap& fields = *plan.fields;
     // The plan's members are those of the record class it was made for.
     const bool direct = &record.schema() == plan.schema;
@@ -796,7 +797,7 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, CellAt&& cell,
     }
     index = -1;
     if (om && om->schema().afterRead) {
-        fieldName.clear();
+        fieldName = {};
         om->schema().afterRead(*om);
     }
 }
@@ -834,8 +835,9 @@ std::string rowName(const Cell& id) {
 }
 
 // The error of a read that failed, logged.
-std::string readError(const BaseConvert& record, const DicTable& table, const std::string& fieldName, int64_t index,
+std::string readError(const BaseConvert& record, const DicTable& table, std::string_view column, int64_t index,
                       const std::string& row, const std::exception& e) {
+    const std::string fieldName(column);
     const std::string where = "table '" + table.name + "', column '" + fieldName + "'" +
                               (index >= 0 ? " element " + std::to_string(index) : std::string()) + ", row " + row;
     LogService::error("Error SqliteService.getObj(" + describe(record) + ") table: '" + table.name + "' field: '" +
@@ -1050,7 +1052,7 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
 }
 
 std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const DicTable& table) {
-    std::string fieldName;
+    std::string_view fieldName;
     int64_t index = -1;  // the list element being read; -1 for a single value
     try {
         ReadPlan plan;
@@ -1067,7 +1069,7 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const 
 
 std::string SqliteService::getObj(BaseConvert& record, const SqlCursor& row,
                                   const std::shared_ptr<const DicTable>& table) {
-    std::string fieldName;
+    std::string_view fieldName;
     int64_t index = -1;  // the list element being read; -1 for a single value
     std::shared_ptr<const ReadPlan> plan;
     try {
