@@ -344,7 +344,7 @@ protected:
             },
             [&](const SqlCursor& row) {
                 // Filled in place: a record is large, and moving it twice a row shows in long lists.
-                T& record = out.emplace_back(newObject_());
+                T& record = out.emplace_back(Fresh{newObject_});
                 bad = SqliteService::getObj(record, row, sharedDicTable());
                 return bad.empty() && (limit == 0 || out.size() < limit);
             });
@@ -354,7 +354,9 @@ protected:
     }
     // The record of the first row of one statement (the rows after it are not read).
     Result<std::optional<T>> first(const std::string& sql, const SqlValues& values, bool onMain = false) const {
-        std::optional<T> found;
+        // Filled in place in the answer, which is handed back as it is: a record is large.
+        Result<std::optional<T>> answer{std::optional<T>()};
+        std::optional<T>& found = answer.value();
         std::string bad;
         const std::string error = readEachRow(
             sql, values, onMain,
@@ -363,15 +365,21 @@ protected:
                 bad.clear();
             },
             [&](const SqlCursor& row) {
-                bad = SqliteService::getObj(found.emplace(newObject_()), row, sharedDicTable());
+                bad = SqliteService::getObj(found.emplace(Fresh{newObject_}), row, sharedDicTable());
                 return false;
             });
-        if (!error.empty()) return failure(error);
-        if (!bad.empty()) return failure(bad);
-        return found;
+        if (!error.empty()) answer = failure(error);
+        else if (!bad.empty()) answer = failure(bad);
+        return answer;
     }
 
 private:
+    // A new record, made by newObject_ straight where it is kept (in an optional or a list), with
+    // no move of it on the way: a record is large.
+    struct Fresh {
+        const NewObject& make;
+        operator T() const { return make(); }  // NOLINT: converts in place
+    };
     NewObject newObject_;
 };
 

@@ -4,6 +4,7 @@
 #include "store/dao_sqlite/sqlite_record_map.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -373,9 +374,26 @@ int64_t parseInt(const DicField& f, std::string_view part) {
     badElement(f.type, "a whole number");
 }
 
+// A whole number of at most 15 digits, with an optional "-": its exact value, as from_chars
+// reads it ("-0" is -0.0); none for any other text.
+std::optional<double> shortWholeNumber(std::string_view t) {
+    const bool negative = !t.empty() && t.front() == '-';
+    const std::string_view digits = negative ? t.substr(1) : t;
+    if (digits.empty() || digits.size() > 15) return std::nullopt;
+    int64_t n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    const auto d = static_cast<double>(n);
+    return negative ? -d : d;
+}
+
 double parseDouble(const DicField& f, std::string_view part) {
     const std::string_view t = trimBlanks(part);
     if (t.empty()) return 0.0;
+    // Most stored amounts are whole: read without the general parser.
+    if (const std::optional<double> whole = shortWholeNumber(t)) return *whole;
     if (auto v = NumericTools::parseDouble(t)) return *v;
     badElement(f.type, "a number");
 }
@@ -436,6 +454,13 @@ constexpr CommonColumn kAdminCommon[] = {
     {"createdBy", "C"},     {"modifiedBy", "C"},      {"created", "T"},    {"modified", "T"},
 };
 
+// How a field's stored value reaches its member when the dictionary's standard accessors would
+// write it there: the member's kind (a list's element kind). none: through the field's setter.
+enum class Direct : uint8_t {
+    none, text, optText, integer, optInteger, decimal, optDecimal, date, boolean,
+    listText, listInteger, listDecimal, listBoolean,
+};
+
 // One column to read: a dictionary field (its position in the table's fields), the local id, or
 // a common field (its position in its list above).
 struct PlanStep {
@@ -447,6 +472,10 @@ struct PlanStep {
     // whether it is a memo that may hold no value.
     const FieldInfo* member = nullptr;
     bool optionalText = false;
+    Direct direct = Direct::none;
+    // For a list sized by a count: its key's place in the plan's countKeys; -1 for one sized by
+    // its data.
+    int countSlot = -1;
 };
 
 struct ReadPlan {
@@ -460,8 +489,57 @@ struct ReadPlan {
     std::vector<PlanStep> steps;
     // The column of the local id, -1 when none (the row's name in an error).
     int idColumn = -1;
-
+    // The count keys of the lists, each once: a row asks each of them once.
+    std::vector<const std::string*> countKeys;
 };
+
+// The types of the accessors bindStandardAccessors gives: a field whose accessors are those may
+// be written straight into its member, as they would write it; a field with its own goes through them.
+struct StandardAccessors {
+    const std::type_info* scalarSet;
+    const std::type_info* listSet;
+    const std::type_info* listResize;
+    // And those a save reads through: the member's value, a list's length and its elements.
+    const std::type_info* scalarGet;
+    const std::type_info* listGet;
+    const std::type_info* listCount;
+};
+
+const StandardAccessors& standardAccessors();
+
+// The pairs of dictionary type and member kind that the standard setter writes as they are.
+Direct directScalar(const DicField& f, const FieldInfo& info) {
+    switch (typeLetter(f.type)) {
+        case 'C':
+        case 'M':
+            if (info.kind == FieldKind::Text) return Direct::text;
+            if (info.kind == FieldKind::OptText) return Direct::optText;
+            return Direct::none;
+        case 'I':
+            if (info.kind == FieldKind::Int) return Direct::integer;
+            if (info.kind == FieldKind::OptInt) return Direct::optInteger;
+            return Direct::none;
+        case 'F':
+            if (info.kind == FieldKind::Double) return Direct::decimal;
+            if (info.kind == FieldKind::OptDouble) return Direct::optDecimal;
+            return Direct::none;
+        case 'D':
+        case 'T': return info.kind == FieldKind::DateTime ? Direct::date : Direct::none;
+        case 'L': return info.kind == FieldKind::Bool ? Direct::boolean : Direct::none;
+        default: return Direct::none;
+    }
+}
+
+Direct directList(const DicField& f, const FieldInfo& info) {
+    switch (typeLetter(f.type)) {
+        case 'C':
+        case 'M': return info.kind == FieldKind::ListText ? Direct::listText : Direct::none;
+        case 'I': return info.kind == FieldKind::ListInt ? Direct::listInteger : Direct::none;
+        case 'F': return info.kind == FieldKind::ListDouble ? Direct::listDecimal : Direct::none;
+        case 'L': return info.kind == FieldKind::ListBool ? Direct::listBoolean : Direct::none;
+        default: return Direct::none;
+    }
+}
 
 // The plan of a row whose columns find(name, next) finds (the first column of that name, or
 // none), read into a record of that schema: the fields in the dictionary's order, the id, then
@@ -473,6 +551,9 @@ void makePlan(ReadPlan& plan, const DicTable& table, const RecordSchema& schema,
     plan.fieldCount = fields.size();
     plan.schema = &schema;
     plan.set = SqliteSchema::commonSet(table);
+    // The record is of the class whose members the standard accessors reach.
+    const bool direct = &schema == &fields.schema() && schema.className == fields.tableName();
+    const StandardAccessors& standard = standardAccessors();
     size_t next = 0;  // the columns of a whole row follow the dictionary's order
     for (size_t i = 0; i < fields.size(); ++i) {
         const DicField& f = fields[i];
@@ -484,6 +565,19 @@ void makePlan(ReadPlan& plan, const DicTable& table, const RecordSchema& schema,
         step.optionalText = info != nullptr && info->kind == FieldKind::OptText;
         if (!info && schema.hasBaseFields) info = BaseOM::baseSchema().find(f.name);
         if (info && info->ref) step.member = info;
+        if (direct && step.member) {
+            if (!f.isList()) {
+                if (f.set.target_type() == *standard.scalarSet) step.direct = directScalar(f, *info);
+            } else if (f.set.target_type() == *standard.listSet && f.resize.target_type() == *standard.listResize) {
+                step.direct = directList(f, *info);
+            }
+        }
+        if (f.isList() && f.repeatCountKey != "0") {
+            auto known = std::find_if(plan.countKeys.begin(), plan.countKeys.end(),
+                                      [&f](const std::string* key) { return *key == f.repeatCountKey; });
+            step.countSlot = static_cast<int>(known - plan.countKeys.begin());
+            if (known == plan.countKeys.end()) plan.countKeys.push_back(&f.repeatCountKey);
+        }
         plan.steps.push_back(step);
     }
     if (const std::optional<size_t> id = find("id", next)) {
@@ -499,18 +593,6 @@ void makePlan(ReadPlan& plan, const DicTable& table, const RecordSchema& schema,
     if (plan.set == SqliteSchema::CommonSet::admin) common(kAdminCommon);
     else if (plan.set == SqliteSchema::CommonSet::server) common(kServerCommon);
 }
-
-// The types of the accessors bindStandardAccessors gives: a field whose accessors are those may
-// be written straight into its member, as they would write it; a field with its own goes through them.
-struct StandardAccessors {
-    const std::type_info* scalarSet;
-    const std::type_info* listSet;
-    const std::type_info* listResize;
-    // And those a save reads through: the member's value, a list's length and its elements.
-    const std::type_info* scalarGet;
-    const std::type_info* listGet;
-    const std::type_info* listCount;
-};
 
 const StandardAccessors& standardAccessors() {
     static const StandardAccessors standard = [] {
@@ -535,53 +617,36 @@ T& memberOf(const FieldInfo& info, BaseConvert& record) {
     return *static_cast<T*>(const_cast<void*>(info.ref(record)));
 }
 
-// Writes the value straight into the member, as the standard setter would; false when the pair
-// of type and kind is not one of those (the setter then does it).
-bool writeScalar(const DicField& f, const PlanStep& step, BaseConvert& record, const Cell& v) {
+// Writes the value straight into the member, as the standard setter would (the plan chose the
+// pair of type and kind).
+void writeScalar(const DicField& f, const PlanStep& step, BaseConvert& record, const Cell& v) {
     const FieldInfo& info = *step.member;
     const std::string& t = f.type;
-    switch (typeLetter(t)) {
-        case 'C':
-        case 'M': {
-            if (info.kind == FieldKind::Text) {
-                std::string& m = memberOf<std::string>(info, record);
-                m.assign(textOf(t, v));
-                unescapeBars(m);
-                return true;
-            }
-            if (info.kind == FieldKind::OptText) {
-                auto& m = memberOf<std::optional<std::string>>(info, record);
-                if (v.isNull() && step.optionalText) {
-                    m.reset();
-                    return true;
-                }
-                std::string text(textOf(t, v));
-                unescapeBars(text);
-                m = std::move(text);
-                return true;
-            }
-            return false;
+    switch (step.direct) {
+        case Direct::text: {
+            std::string& m = memberOf<std::string>(info, record);
+            m.assign(textOf(t, v));
+            unescapeBars(m);
+            return;
         }
-        case 'I':
-            if (info.kind == FieldKind::Int) memberOf<int64_t>(info, record) = integerOf(t, v);
-            else if (info.kind == FieldKind::OptInt) memberOf<std::optional<int64_t>>(info, record) = integerOf(t, v);
-            else return false;
-            return true;
-        case 'F':
-            if (info.kind == FieldKind::Double) memberOf<double>(info, record) = decimalOf(t, v);
-            else if (info.kind == FieldKind::OptDouble) memberOf<std::optional<double>>(info, record) = decimalOf(t, v);
-            else return false;
-            return true;
-        case 'D':
-        case 'T':
-            if (info.kind != FieldKind::DateTime) return false;
-            memberOf<std::optional<DateTime>>(info, record) = dateOf(t, v);
-            return true;
-        case 'L':
-            if (info.kind != FieldKind::Bool) return false;
-            memberOf<bool>(info, record) = booleanOf(t, v);
-            return true;
-        default: return false;
+        case Direct::optText: {
+            auto& m = memberOf<std::optional<std::string>>(info, record);
+            if (v.isNull() && step.optionalText) {
+                m.reset();
+                return;
+            }
+            std::string text(textOf(t, v));
+            unescapeBars(text);
+            m = std::move(text);
+            return;
+        }
+        case Direct::integer: memberOf<int64_t>(info, record) = integerOf(t, v); return;
+        case Direct::optInteger: memberOf<std::optional<int64_t>>(info, record) = integerOf(t, v); return;
+        case Direct::decimal: memberOf<double>(info, record) = decimalOf(t, v); return;
+        case Direct::optDecimal: memberOf<std::optional<double>>(info, record) = decimalOf(t, v); return;
+        case Direct::date: memberOf<std::optional<DateTime>>(info, record) = dateOf(t, v); return;
+        case Direct::boolean: memberOf<bool>(info, record) = booleanOf(t, v); return;
+        default: throw std::logic_error("no member to write " + f.name + " into");
     }
 }
 
@@ -615,31 +680,27 @@ void fillList(std::vector<T>& list, int64_t n, std::string_view text, int64_t& i
     });
 }
 
-bool writeList(const DicField& f, const FieldInfo& info, BaseConvert& record, int64_t n, std::string_view text,
+void writeList(const DicField& f, const PlanStep& step, BaseConvert& record, int64_t n, std::string_view text,
                int64_t& index) {
-    switch (typeLetter(f.type)) {
-        case 'C':
-        case 'M':
-            if (info.kind != FieldKind::ListText) return false;
+    const FieldInfo& info = *step.member;
+    switch (step.direct) {
+        case Direct::listText:
             fillList(memberOf<std::vector<std::string>>(info, record), n, text, index,
                      [](std::string_view part) { return elementText(part); });
-            return true;
-        case 'I':
-            if (info.kind != FieldKind::ListInt) return false;
+            return;
+        case Direct::listInteger:
             fillList(memberOf<std::vector<int64_t>>(info, record), n, text, index,
                      [&f](std::string_view part) { return parseInt(f, part); });
-            return true;
-        case 'F':
-            if (info.kind != FieldKind::ListDouble) return false;
+            return;
+        case Direct::listDecimal:
             fillList(memberOf<std::vector<double>>(info, record), n, text, index,
                      [&f](std::string_view part) { return parseDouble(f, part); });
-            return true;
-        case 'L':
-            if (info.kind != FieldKind::ListBool) return false;
+            return;
+        case Direct::listBoolean:
             fillList(memberOf<std::vector<bool>>(info, record), n, text, index,
                      [&f](std::string_view part) { return parseBool(f, part); });
-            return true;
-        default: return false;
+            return;
+        default: throw std::logic_error("no member to write " + f.name + " into");
     }
 }
 
@@ -663,15 +724,26 @@ void readServerCommon(BaseOM& om, size_t index, const Cell& v) {
 }
 
 // Reads the row through the plan, cell(column) giving each value; the column being read is kept
-// in fieldName and the list element in index, for the error.
+// in fieldName (a name that lives as long as the plan's table) and the list element in index, for
+// the error.
 template <typename CellAt>
 void readWithPlan(BaseConvert& record, const ReadPlan& plan, CellAt&& cell,
-                  std::string& fieldName, int64_t& index) {
+                  std::string_view& fieldName, int64_t& index) {
     const DicFieldMap& fields = *plan.fields;
-    // The accessors reached directly are those that the dictionary bound to this record class.
-    const bool direct = &record.schema() == plan.schema && plan.schema == &fields.schema() &&
-                        record.schema().className == fields.tableName();
-    const StandardAccessors& standard = standardAccessors();
+    // The plan's members are those of the record class it was made for.
+    const bool direct = &record.schema() == plan.schema;
+    // Each count key is asked once a row, when its first list is read.
+    std::array<int64_t, 8> counts{};
+    std::array<bool, 8> counted{};
+    auto countOf = [&](const DicField& f, int slot) {
+        const auto at = static_cast<size_t>(slot);
+        if (at >= counts.size()) return listCount(f.repeatCountKey);
+        if (!counted[at]) {
+            counts[at] = listCount(f.repeatCountKey);
+            counted[at] = true;
+        }
+        return counts[at];
+    };
     auto* om = dynamic_cast<BaseOM*>(&record);
     for (const PlanStep& step : plan.steps) {
         const Cell v = cell(step.column);
@@ -695,9 +767,10 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, CellAt&& cell,
         const DicField& f = fields[step.index];
         fieldName = f.name;
         if (!f.isList()) {
-            if (direct && step.member && f.set.target_type() == *standard.scalarSet &&
-                writeScalar(f, step, record, v))
+            if (direct && step.direct != Direct::none) {
+                writeScalar(f, step, record, v);
                 continue;
+            }
             if (v.isNull() && (f.type == "C" || f.type == "M") && step.optionalText)
                 check(f.set(record, std::nullopt, FieldValue{}));
             else
@@ -707,14 +780,15 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, CellAt&& cell,
         if (!v.isNull() && !v.isString()) unexpected("list of " + f.type, v);
         const std::string_view text = v.isNull() ? std::string_view() : v.s;
         const bool sizedByData = f.repeatCountKey == "0";
-        int64_t n = sizedByData ? 0 : listCount(f.repeatCountKey);
+        int64_t n = sizedByData ? 0 : countOf(f, step.countSlot);
         if (text.empty() && n == 0) continue;
         const int64_t stored = partCount(text);
         n = sizedByData ? stored : std::max(n, stored);
         if (!f.resize) throw std::logic_error("the list field has no resize");
-        if (direct && step.member && f.set.target_type() == *standard.listSet &&
-            f.resize.target_type() == *standard.listResize && writeList(f, *step.member, record, n, text, index))
+        if (direct && step.direct != Direct::none) {
+            writeList(f, step, record, n, text, index);
             continue;
+        }
         check(f.resize(record, CountMap{{f.repeatCountKey, n}}));
         forEachPart(text, [&](int64_t i, std::string_view part) {
             index = i;
@@ -723,7 +797,7 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, CellAt&& cell,
     }
     index = -1;
     if (om && om->schema().afterRead) {
-        fieldName.clear();
+        fieldName = {};
         om->schema().afterRead(*om);
     }
 }
@@ -761,8 +835,9 @@ std::string rowName(const Cell& id) {
 }
 
 // The error of a read that failed, logged.
-std::string readError(const BaseConvert& record, const DicTable& table, const std::string& fieldName, int64_t index,
+std::string readError(const BaseConvert& record, const DicTable& table, std::string_view column, int64_t index,
                       const std::string& row, const std::exception& e) {
+    const std::string fieldName(column);
     const std::string where = "table '" + table.name + "', column '" + fieldName + "'" +
                               (index >= 0 ? " element " + std::to_string(index) : std::string()) + ", row " + row;
     LogService::error("Error SqliteService.getObj(" + describe(record) + ") table: '" + table.name + "' field: '" +
@@ -977,7 +1052,7 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
 }
 
 std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const DicTable& table) {
-    std::string fieldName;
+    std::string_view fieldName;
     int64_t index = -1;  // the list element being read; -1 for a single value
     try {
         ReadPlan plan;
@@ -994,7 +1069,7 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const 
 
 std::string SqliteService::getObj(BaseConvert& record, const SqlCursor& row,
                                   const std::shared_ptr<const DicTable>& table) {
-    std::string fieldName;
+    std::string_view fieldName;
     int64_t index = -1;  // the list element being read; -1 for a single value
     std::shared_ptr<const ReadPlan> plan;
     try {

@@ -216,6 +216,16 @@ SqlCursor::Value SqlCursor::value(int column) const {
         case SQLITE_INTEGER: return {Type::Integer, sqlite3_value_int64(v), 0.0, {}};
         case SQLITE_FLOAT: return {Type::Real, 0, sqlite3_value_double(v), {}};
         case SQLITE_NULL: return {};
+        case SQLITE_TEXT:
+            // A UTF-8 text's bytes as they are stored: the engine's text would first be copied
+            // to end it with a zero, which a view does not need.
+            if (sqlite3_value_encoding(v) == SQLITE_UTF8) {
+                const auto* bytes = static_cast<const char*>(sqlite3_value_blob(v));
+                const int size = sqlite3_value_bytes(v);
+                return {Type::Text, 0, 0.0,
+                        bytes ? std::string_view(bytes, static_cast<size_t>(size)) : std::string_view()};
+            }
+            [[fallthrough]];
         default: {
             const bool blob = sqlite3_value_type(v) == SQLITE_BLOB;
             const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -541,6 +543,76 @@ TEST_F(SqliteRecordMapTest, EveryStoredListElementMustBeReadable) {
     ItemOrder back(0, "", "", "");
     EXPECT_NE(SqliteService::getObj(back, row("ItemOrder", order.id, true), orders).find("column 'errors' element 1"),
               std::string::npos);
+}
+
+// Stored values of each kind, planted with raw SQL: read in place from the stepped statement, as
+// the stores read, they give the same record as the row read whole, and the values they stand for.
+TEST_F(SqliteRecordMapTest, EachKindOfStoredValueReadsTheSameInPlaceAsFromItsRow) {
+    struct Case {
+        const char* what;
+        const char* column;
+        DynValue stored;
+        std::function<void(const LookupCode&)> expect;
+    };
+    const std::string withZero("a\0b", 3);
+    const Case cases[] = {
+        {"a text of several bytes a character", "code", DynValue("été € x"),
+         [](const LookupCode& c) { EXPECT_EQ(c.code, "été € x"); }},
+        {"a text holding a zero byte", "code", DynValue(withZero), [&](const LookupCode& c) { EXPECT_EQ(c.code, withZero); }},
+        {"an escaped bar in a single text", "code", DynValue("a&#124;b"), [](const LookupCode& c) { EXPECT_EQ(c.code, "a|b"); }},
+        {"an empty text", "code", DynValue(""), [](const LookupCode& c) { EXPECT_EQ(c.code, ""); }},
+        {"a text column left NULL", "code", DynValue(), [](const LookupCode& c) { EXPECT_EQ(c.code, ""); }},
+        {"a memo left NULL", "valueComment", DynValue(), [](const LookupCode& c) { EXPECT_EQ(c.valueComment, std::nullopt); }},
+        {"an empty memo", "valueComment", DynValue(""),
+         [](const LookupCode& c) { EXPECT_EQ(c.valueComment, std::optional<std::string>("")); }},
+        {"a memo of several lines", "valueComment", DynValue("one\r\ntwo"),
+         [](const LookupCode& c) { EXPECT_EQ(c.valueComment, std::optional<std::string>("one\r\ntwo")); }},
+        {"texts with bars and empty elements", "valueAlphas", DynValue("a&#124;b||c|"),
+         [](const LookupCode& c) {
+             EXPECT_EQ(c.valueAlphas, (std::vector<std::string>{"a|b", "", "c", "", "", ""}));
+         }},
+        {"whole and other decimals in a list", "valueNumerics",
+         DynValue("5|-0|007| 3 |0.1|1e2|123456789012345|1234567890123456|-12||2.50"),
+         [](const LookupCode& c) {
+             const std::vector<double> expected{5, -0.0, 7, 3, 0.1, 100, 123456789012345.0, 1234567890123456.0,
+                                                -12, 0, 2.5};
+             ASSERT_EQ(c.valueNumerics, expected);
+             EXPECT_TRUE(std::signbit(c.valueNumerics[1]));
+         }},
+        {"a list left NULL", "valueNumerics", DynValue(),
+         [](const LookupCode& c) { EXPECT_EQ(c.valueNumerics, std::vector<double>(5)); }},
+        {"booleans with empty elements", "valueBooleans", DynValue("1||0| 1"),
+         [](const LookupCode& c) {
+             EXPECT_EQ(c.valueBooleans, (std::vector<bool>{true, false, false, true, false}));
+         }},
+        {"a whole number stored as a real", "lookupTableId", DynValue(4.0),
+         [](const LookupCode& c) { EXPECT_EQ(c.lookupTableId, 4); }},
+        {"a boolean stored as a real", "deleted", DynValue(1.0), [](const LookupCode& c) { EXPECT_TRUE(c.deleted); }},
+        {"a summer date", "sysCreationDateTime", DynValue(DateTime::local(2024, 7, 1, 12, 30, 5).millisecondsSinceEpoch()),
+         [](const LookupCode& c) { EXPECT_EQ(c.sysCreationDateTime, DateTime::local(2024, 7, 1, 12, 30, 5)); }},
+        {"a winter date", "sysModificationDateTime",
+         DynValue(DateTime::local(2024, 12, 31, 23, 59, 59).millisecondsSinceEpoch()),
+         [](const LookupCode& c) { EXPECT_EQ(c.sysModificationDateTime, DateTime::local(2024, 12, 31, 23, 59, 59)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LookupCode code;
+        code.code = "K";
+        code.sysUId = "u";
+        code.valueComment = "kept";
+        ASSERT_EQ(SqliteService::saveObj(code, codes, true), "");
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync(
+                      "UPDATE [LookupCode] SET [" + std::string(c.column) + "] = ? WHERE [id] = ?", {c.stored, code.id}),
+                  "");
+        LookupCode whole;
+        ASSERT_EQ(SqliteService::getObj(whole, row("LookupCode", code.id), codes), "");
+        LookupCode inPlace;
+        ASSERT_EQ(readInPlace(inPlace, "SELECT * FROM [LookupCode] WHERE [id] = ?", {code.id}, sharedCodes), "");
+        c.expect(inPlace);
+        c.expect(whole);
+        EXPECT_EQ(inPlace.toJsonText(), whole.toJsonText());
+        EXPECT_EQ(inPlace.valueComment, whole.valueComment);
+    }
 }
 
 // What a reader keeps with a prepared statement (which column goes where) follows the statement:
