@@ -242,6 +242,20 @@ protected:
 
     CardListView* view() const { return list ? list->list()->cardView() : nullptr; }
     QRect rowRect(int row) const { return view()->visualRect(view()->cardModel()->index(row)); }
+    // Scrolls to the bottom, page after page, until the list holds all its count cards and
+    // knows it ends; then lets the last layout and paint run.
+    bool scrolledToTheEnd(int count) const {
+        QScrollBar* bar = view()->verticalScrollBar();
+        const std::shared_ptr<ListFetchController> controller = list->list()->controller();
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                bar->setValue(bar->maximum());
+                return view()->cardModel()->cardCount() == count && controller->atEnd();
+            },
+            20000);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        return ended;
+    }
     QRgb pixelOfRow(int row) const {
         const QImage image = view()->viewport()->grab().toImage();
         const QRect r = rowRect(row);
@@ -831,13 +845,7 @@ TEST_F(CardListViewTest, OnlyPagesNearTheViewHoldTheirCardsAndScrollingBackShows
     view()->setFocus(Qt::OtherFocusReason);
     view()->setCurrentIndex(model->index(30));  // page 1
     // Down to the end, one page at a time.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            bar->setValue(bar->maximum());
-            return model->cardCount() == 400 && controller->atEnd();
-        },
-        20000));
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(scrolledToTheEnd(400));
     const auto held = [&] {
         std::size_t n = 0;
         for (const GenCardPtr& card : controller->cards()) n += card ? 1 : 0;
@@ -901,13 +909,7 @@ TEST_F(CardListViewTest, ManyPagesAppendedKeepTheCurrentCardTheScrollAndTheKeys)
     QScrollBar* bar = view()->verticalScrollBar();
     view()->setFocus(Qt::TabFocusReason);
     view()->setCurrentIndex(model->index(3));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            bar->setValue(bar->maximum());
-            return model->cardCount() == 400 && controller->atEnd();
-        },
-        20000));
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(scrolledToTheEnd(400));
     const int h = rowRect(0).height();
     const int page = view()->viewport()->height();
     ASSERT_GT(h, 0);
@@ -1028,13 +1030,7 @@ TEST_F(CardListViewTest, MixedHeightsOverManyPagesLayOutOneUnderTheOther) {
     CardListModel* model = view()->cardModel();
     const std::shared_ptr<ListFetchController> controller = list->list()->controller();
     QScrollBar* bar = view()->verticalScrollBar();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            bar->setValue(bar->maximum());
-            return model->cardCount() == 200 && controller->atEnd();
-        },
-        20000));
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(scrolledToTheEnd(200));
     const int one = rowRect(198).height();
     const int three = rowRect(199).height();
     ASSERT_GT(three, one);
