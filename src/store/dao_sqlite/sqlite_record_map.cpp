@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -1163,11 +1164,13 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
     try {
         // The plan of a batch's saves is made once; a single save makes its own.
         const RecordSchema& schema = record.schema();
-        WritePlan single;
-        WritePlan* plan = &single;
+        std::optional<WritePlan> single;
+        WritePlan* plan = nullptr;
         if (RecordWriteBatch* batch = currentWriteBatch) {
             if (!batch->plan_) batch->plan_ = std::make_unique<RecordWriteBatch::Plan>();
             plan = &batch->plan_->plan;
+        } else {
+            plan = &single.emplace();
         }
         if (plan->tableName != name || plan->quotedTable.empty()) {
             plan->quotedTable = SqliteSchema::quote(name);
