@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,11 +40,30 @@ namespace {
 constexpr const char* kBar = "|";
 constexpr const char* kBarEscape = "&#124;";
 
-// One column as written: its bound value and whether it is the column's default.
+// The texts that a save makes (a list joined, a value its accessors handed out), kept until its
+// statement has run, which binds views of them. Each has a place of its own that the later ones
+// never move; the next save of a batch reuses the places and their room.
+class MadeTexts {
+public:
+    void clear() { used_ = 0; }
+    std::string& next() {
+        if (used_ == texts_.size()) texts_.emplace_back();
+        std::string& text = texts_[used_++];
+        text.clear();
+        return text;
+    }
+
+private:
+    std::deque<std::string> texts_;
+    size_t used_ = 0;
+};
+
+// One column as written: its bound value (a text as a view of the record's member or of a text
+// made for the save) and whether it is the column's default.
 enum class ColumnKind { text, number, boolean };
 struct Column {
     std::string_view name;  // the dictionary's name of the column, or a common column's own
-    DynValue value;
+    SqlValueView value;
     bool empty = false;
     ColumnKind kind = ColumnKind::number;
     const std::string* quoted = nullptr;  // the name quoted and checked already, when known
@@ -53,13 +76,25 @@ std::optional<DateTime> fromMillis(int64_t ms) {
     return DateTime::fromEpochMicros(ms * 1000);
 }
 
-Column textColumn(std::string_view name, std::string value) {
-    bool empty = value.empty();
-    return {name, DynValue(std::move(value)), empty, ColumnKind::text};
+Column textColumn(std::string_view name, std::string_view value) {
+    return {name, SqlValueView::ofText(value), value.empty(), ColumnKind::text};
 }
-Column intColumn(std::string_view name, int64_t value) { return {name, DynValue(value), value == 0, ColumnKind::number}; }
+// A text made for the save: kept in made while the statement runs.
+Column madeTextColumn(std::string_view name, std::string value, MadeTexts& made) {
+    std::string& kept = made.next();
+    kept = std::move(value);
+    return textColumn(name, kept);
+}
+// NULL, written on an insert too: the column's default is the empty text.
+Column nullTextColumn(std::string_view name) { return {name, SqlValueView{}, false, ColumnKind::text}; }
+Column intColumn(std::string_view name, int64_t value) {
+    return {name, SqlValueView::ofInteger(value), value == 0, ColumnKind::number};
+}
+Column decimalColumn(std::string_view name, double value) {
+    return {name, SqlValueView::ofReal(value), value == 0.0, ColumnKind::number};
+}
 Column boolColumn(std::string_view name, bool value) {
-    return {name, DynValue(int64_t{value ? 1 : 0}), !value, ColumnKind::boolean};
+    return {name, SqlValueView::ofInteger(value ? 1 : 0), !value, ColumnKind::boolean};
 }
 
 template <typename T>
@@ -83,21 +118,17 @@ void appendQuoted(std::string& sql, std::string_view name) {
 // The column of a single value, from the field's value; optionalText tells a memo that may hold
 // no value (none is stored as NULL, the empty text as itself, so that each reads back as it was,
 // as on the object database).
-Column scalarColumn(const DicField& f, FieldValue v, bool optionalText) {
+Column scalarColumn(const DicField& f, FieldValue v, bool optionalText, MadeTexts& made) {
     const std::string& t = f.type;
     if (t == "C" || t == "M") {
-        // Written as NULL on an insert too: the column's default is the empty text.
-        if (std::holds_alternative<std::monostate>(v)) return {f.name, DynValue(), false, ColumnKind::text};
+        if (std::holds_alternative<std::monostate>(v)) return nullTextColumn(f.name);
         std::string* text = std::get_if<std::string>(&v);
-        Column c = textColumn(f.name, text ? std::move(*text) : std::string());
+        Column c = text ? madeTextColumn(f.name, std::move(*text), made) : textColumn(f.name, {});
         if (c.empty && optionalText) c.empty = false;
         return c;
     }
     if (t == "I") return intColumn(f.name, valueOr<int64_t>(v, 0));
-    if (t == "F") {
-        const double d = NumericTools::toDouble(valueOr<double>(v, 0.0), f.decimals);
-        return {f.name, DynValue(d), d == 0.0, ColumnKind::number};
-    }
+    if (t == "F") return decimalColumn(f.name, NumericTools::toDouble(valueOr<double>(v, 0.0), f.decimals));
     if (t == "D" || t == "T") {
         const DateTime* d = std::get_if<DateTime>(&v);
         return intColumn(f.name, d ? d->millisecondsSinceEpoch() : 0);
@@ -127,7 +158,7 @@ std::string elementText(const DicField& f, const FieldValue& v) {
 
 // The elements joined with "|", trailing empty elements left out; element(i) gives each.
 template <typename Element>
-Column listColumn(const DicField& f, int64_t n, Element&& element) {
+Column listColumn(const DicField& f, int64_t n, Element&& element, MadeTexts& made) {
     std::vector<std::string> parts;
     bool started = false;
     for (int64_t i = n - 1; i >= 0; --i) {
@@ -137,28 +168,158 @@ Column listColumn(const DicField& f, int64_t n, Element&& element) {
         parts.push_back(elementText(f, e));
     }
     std::reverse(parts.begin(), parts.end());
-    return textColumn(f.name, StringTools::join(parts, kBar));
+    return madeTextColumn(f.name, StringTools::join(parts, kBar), made);
+}
+
+// --- Columns read straight from the record's members ---
+
+// How a save reads a field's member when the dictionary's standard accessors would read it: the
+// member's kind (a list's element kind). none: through the accessors.
+enum class DirectGet : uint8_t {
+    none, text, optText, integer, optInteger, decimal, optDecimal, date, boolean,
+    listText, listInteger, listDecimal, listBoolean,
+};
+
+template <typename T>
+const T& memberRef(const FieldInfo& info, const BaseConvert& record) {
+    return *static_cast<const T*>(info.ref(record));
+}
+
+// The elements of a list member joined with "|" into text, the trailing empty ones ("", 0, 0.0,
+// false) left out, each written as elementText writes it: as listColumn makes it.
+template <typename T, typename Empty, typename Append>
+void joinList(const std::vector<T>& list, std::string& text, Empty&& isEmpty, Append&& append) {
+    size_t n = list.size();
+    while (n > 0 && isEmpty(list[n - 1])) --n;
+    for (size_t i = 0; i < n; ++i) {
+        if (i) text += kBar[0];
+        append(list[i]);
+    }
+}
+
+// The column of a field whose member the plan reads straight (the pairs of dictionary type and
+// member kind that the standard accessors hand over as they are): the value listColumn or
+// scalarColumn makes of what the accessors would give, a text as a view of the member where that
+// is the value.
+Column directColumn(const DicField& f, DirectGet direct, bool optionalText, const FieldInfo& info,
+                    const BaseConvert& record, MadeTexts& made) {
+    auto text = [&](std::string_view value) {
+        Column c = textColumn(f.name, value);
+        if (c.empty && optionalText) c.empty = false;
+        return c;
+    };
+    auto list = [&](auto&& fill) {
+        std::string& joined = made.next();
+        fill(joined);
+        return textColumn(f.name, joined);
+    };
+    switch (direct) {
+        case DirectGet::text: return text(memberRef<std::string>(info, record));
+        case DirectGet::optText: {
+            const auto& m = memberRef<std::optional<std::string>>(info, record);
+            return m ? text(*m) : nullTextColumn(f.name);
+        }
+        case DirectGet::integer: return intColumn(f.name, memberRef<int64_t>(info, record));
+        case DirectGet::optInteger: return intColumn(f.name, memberRef<std::optional<int64_t>>(info, record).value_or(0));
+        case DirectGet::decimal:
+            return decimalColumn(f.name, NumericTools::toDouble(memberRef<double>(info, record), f.decimals));
+        case DirectGet::optDecimal:
+            return decimalColumn(f.name, NumericTools::toDouble(
+                                             memberRef<std::optional<double>>(info, record).value_or(0.0), f.decimals));
+        case DirectGet::date: return intColumn(f.name, millis(memberRef<std::optional<DateTime>>(info, record)));
+        case DirectGet::boolean: return boolColumn(f.name, memberRef<bool>(info, record));
+        case DirectGet::listText:
+            return list([&](std::string& out) {
+                joinList(
+                    memberRef<std::vector<std::string>>(info, record), out,
+                    [](const std::string& e) { return e.empty(); },
+                    [&out](const std::string& e) {
+                        // Most elements hold no bar: copied as they are.
+                        if (e.find(kBar[0]) == std::string::npos) out += e;
+                        else out += StringTools::replaceAll(e, kBar, kBarEscape);
+                    });
+            });
+        case DirectGet::listInteger:
+            return list([&](std::string& out) {
+                joinList(
+                    memberRef<std::vector<int64_t>>(info, record), out, [](int64_t e) { return e == 0; },
+                    [&out](int64_t e) {
+                        char digits[24];
+                        const auto end = std::to_chars(digits, digits + sizeof digits, e).ptr;
+                        out.append(digits, end);
+                    });
+            });
+        case DirectGet::listDecimal:
+            return list([&](std::string& out) {
+                joinList(
+                    memberRef<std::vector<double>>(info, record), out,
+                    [](double e) { return e == 0.0; },  // NaN is not empty
+                    [&](double e) { out += NumericTools::removeZeroDecimals(e, f.decimals); });
+            });
+        case DirectGet::listBoolean:
+            return list([&](std::string& out) {
+                joinList(
+                    memberRef<std::vector<bool>>(info, record), out, [](bool e) { return !e; },
+                    [&out](bool e) { out += e ? '1' : '0'; });
+            });
+        case DirectGet::none: break;
+    }
+    throw std::logic_error("no member to read " + f.name + " from");
+}
+
+// The pairs of dictionary type and member kind that directColumn reads.
+DirectGet directGet(const DicField& f, const FieldInfo& info) {
+    const char type = f.type.size() == 1 ? f.type[0] : '\0';
+    const FieldKind k = info.kind;
+    if (f.isList()) {
+        switch (type) {
+            case 'C':
+            case 'M': return k == FieldKind::ListText ? DirectGet::listText : DirectGet::none;
+            case 'I': return k == FieldKind::ListInt ? DirectGet::listInteger : DirectGet::none;
+            case 'F': return k == FieldKind::ListDouble ? DirectGet::listDecimal : DirectGet::none;
+            case 'L': return k == FieldKind::ListBool ? DirectGet::listBoolean : DirectGet::none;
+            default: return DirectGet::none;
+        }
+    }
+    switch (type) {
+        case 'C':
+        case 'M':
+            if (k == FieldKind::Text) return DirectGet::text;
+            return k == FieldKind::OptText ? DirectGet::optText : DirectGet::none;
+        case 'I':
+            if (k == FieldKind::Int) return DirectGet::integer;
+            return k == FieldKind::OptInt ? DirectGet::optInteger : DirectGet::none;
+        case 'F':
+            if (k == FieldKind::Double) return DirectGet::decimal;
+            return k == FieldKind::OptDouble ? DirectGet::optDecimal : DirectGet::none;
+        case 'D':
+        case 'T': return k == FieldKind::DateTime ? DirectGet::date : DirectGet::none;
+        case 'L': return k == FieldKind::Bool ? DirectGet::boolean : DirectGet::none;
+        default: return DirectGet::none;
+    }
 }
 
 // Whether the stored value already is the value (texts as texts, numbers as numbers, booleans
 // against "stored is 1").
 bool sameAsStored(const Column& c, const DynValue* stored) {
     if (!stored) return false;
+    const SqlValueView& v = c.value;
     switch (c.kind) {
         case ColumnKind::text:
-            if (c.value.isNull()) return stored->isNull();
+            if (v.isNull()) return stored->isNull();
             if (stored->isNull()) return c.empty;
-            return stored->isString() && stored->asString() == c.value.asString();
+            return stored->isString() && stored->asString() == v.text;
         case ColumnKind::boolean: {
             const bool storedTrue = (stored->isInt() && stored->asInt() == 1) ||
                                     (stored->isDouble() && stored->asDouble() == 1.0);
-            return storedTrue == (c.value.asInt() == 1);
+            return storedTrue == (v.integer == 1);
         }
         case ColumnKind::number: {
-            const double value = c.value.isInt() ? static_cast<double>(c.value.asInt()) : c.value.asDouble();
+            const bool isInt = v.type == SqlValueView::Type::integer;
+            const double value = isInt ? static_cast<double>(v.integer) : v.real;
             if (stored->isNull()) return value == 0.0;
             if (stored->isInt()) {
-                if (c.value.isInt()) return stored->asInt() == c.value.asInt();
+                if (isInt) return stored->asInt() == v.integer;
                 return static_cast<double>(stored->asInt()) == value;
             }
             if (stored->isDouble()) return stored->asDouble() == value;
@@ -200,14 +361,41 @@ std::string describe(const BaseConvert& record) {
     return record.schema().className + " id=" + std::to_string(recordId(record));
 }
 
-// Each common column of the record, handed to take as it is made.
+// The common columns in the order they are read, with their types.
+struct CommonColumn {
+    const char* name;
+    const char* type;
+};
+constexpr CommonColumn kServerCommon[] = {
+    {"externalIntId", "I"},       {"deleted", "L"},           {"options", "C"},
+    {"customs", "C"},             {"isToSynchronize", "L"},   {"synchronizeError", "C"},
+    {"sysCreationDateTime", "T"}, {"sysModificationDateTime", "T"}, {"sysCreationUserId", "C"},
+    {"sysModificationUserId", "C"}, {"sysUId", "C"},
+};
+constexpr CommonColumn kAdminCommon[] = {
+    {"externalIntId", "I"}, {"isToSynchronize", "L"}, {"deleted", "L"},    {"synchronizeError", "C"},
+    {"createdBy", "C"},     {"modifiedBy", "C"},      {"created", "T"},    {"modified", "T"},
+};
+
+// The server tables' common columns' names quoted, in the order above.
+const std::vector<std::string>& quotedServerCommon() {
+    static const std::vector<std::string> quoted = [] {
+        std::vector<std::string> q(std::size(kServerCommon));
+        for (size_t i = 0; i < q.size(); ++i) appendQuoted(q[i], kServerCommon[i].name);
+        return q;
+    }();
+    return quoted;
+}
+
+// Each common column of the record, handed to take as it is made (a server table's with its name
+// quoted).
 template <typename Take>
-void commonColumns(const BaseConvert& record, SqliteSchema::CommonSet set, Take&& take) {
+void commonColumns(const BaseConvert& record, SqliteSchema::CommonSet set, MadeTexts& made, Take&& take) {
     // The columns follow the table's schema: a local table has none.
     if (set == SqliteSchema::CommonSet::none) return;
     if (set == SqliteSchema::CommonSet::admin) {
         auto text = [&](const char* n) {
-            if (auto v = property(record, n)) take(textColumn(n, valueOr<std::string>(*v, "")));
+            if (auto v = property(record, n)) take(madeTextColumn(n, valueOr<std::string>(*v, ""), made));
         };
         auto date = [&](const char* n) {
             if (auto v = property(record, n)) {
@@ -227,22 +415,30 @@ void commonColumns(const BaseConvert& record, SqliteSchema::CommonSet set, Take&
     }
     const auto* om = dynamic_cast<const BaseOM*>(&record);
     if (!om) return;
-    take(intColumn("externalIntId", om->externalIntId));
-    take(boolColumn("deleted", om->deleted));
-    take(textColumn("options", om->options));
-    take(textColumn("customs", om->customs));
-    take(boolColumn("isToSynchronize", om->isToSynchronize));
-    take(textColumn("synchronizeError", om->synchronizeError));
+    const std::vector<std::string>& quoted = quotedServerCommon();
+    size_t at = 0;
+    auto put = [&](Column c) {
+        if (at >= quoted.size() || c.name != kServerCommon[at].name)
+            throw std::logic_error("The common column " + std::string(c.name) + " is out of its order");
+        c.quoted = &quoted[at++];
+        take(std::move(c));
+    };
+    put(intColumn("externalIntId", om->externalIntId));
+    put(boolColumn("deleted", om->deleted));
+    put(textColumn("options", om->options));
+    put(textColumn("customs", om->customs));
+    put(boolColumn("isToSynchronize", om->isToSynchronize));
+    put(textColumn("synchronizeError", om->synchronizeError));
     // A present date is written even at the epoch itself.
     Column created = intColumn("sysCreationDateTime", millis(om->sysCreationDateTime));
     created.empty = !om->sysCreationDateTime;
-    take(std::move(created));
+    put(std::move(created));
     Column modified = intColumn("sysModificationDateTime", millis(om->sysModificationDateTime));
     modified.empty = !om->sysModificationDateTime;
-    take(std::move(modified));
-    take(textColumn("sysCreationUserId", om->sysCreationUserId));
-    take(textColumn("sysModificationUserId", om->sysModificationUserId));
-    take(textColumn("sysUId", om->sysUId));
+    put(std::move(modified));
+    put(textColumn("sysCreationUserId", om->sysCreationUserId));
+    put(textColumn("sysModificationUserId", om->sysModificationUserId));
+    put(textColumn("sysUId", om->sysUId));
 }
 
 // --- Reading ---
@@ -437,22 +633,6 @@ int64_t listCount(const std::string& key) {
 }
 
 // --- The plan of a read: which column goes where ---
-
-// The common columns in the order they are read, with their types.
-struct CommonColumn {
-    const char* name;
-    const char* type;
-};
-constexpr CommonColumn kServerCommon[] = {
-    {"externalIntId", "I"},       {"deleted", "L"},           {"options", "C"},
-    {"customs", "C"},             {"isToSynchronize", "L"},   {"synchronizeError", "C"},
-    {"sysCreationDateTime", "T"}, {"sysModificationDateTime", "T"}, {"sysCreationUserId", "C"},
-    {"sysModificationUserId", "C"}, {"sysUId", "C"},
-};
-constexpr CommonColumn kAdminCommon[] = {
-    {"externalIntId", "I"}, {"isToSynchronize", "L"}, {"deleted", "L"},    {"synchronizeError", "C"},
-    {"createdBy", "C"},     {"modifiedBy", "C"},      {"created", "T"},    {"modified", "T"},
-};
 
 // How a field's stored value reaches its member when the dictionary's standard accessors would
 // write it there: the member's kind (a list's element kind). none: through the field's setter.
@@ -850,12 +1030,14 @@ std::string readError(const BaseConvert& record, const DicTable& table, std::str
 
 // One field a save writes: its column quoted, whether it is a memo that may hold no value, and
 // the property its standard accessors read (null when the field has accessors of its own, or
-// the record is not of the class the dictionary bound them to: the accessors then answer).
+// the record is not of the class the dictionary bound them to: the accessors then answer), with
+// how its member is read straight where the member's kind allows it.
 struct WriteStep {
     size_t index;  // in the table's fields
     std::string quoted;
     bool optionalText = false;
     const FieldInfo* member = nullptr;
+    DirectGet direct = DirectGet::none;
 };
 
 struct WritePlan {
@@ -863,6 +1045,18 @@ struct WritePlan {
     size_t fieldCount = 0;
     const RecordSchema* schema = nullptr;
     std::vector<WriteStep> steps;
+    // The table the quoted name is of.
+    std::string tableName;
+    std::string quotedTable;
+    // The columns of the last insert (their quoted names, which the plan or the common columns
+    // hold) and its statement: the rows of a batch mostly write the same columns.
+    std::vector<const std::string*> insertColumns;
+    std::string insertSql;
+    // A save's working room, reused by the next save of the plan: the columns written, their
+    // values, the texts made for them.
+    std::vector<const std::string*> written;
+    SqlValueViews values;
+    MadeTexts made;
 };
 
 void makeWritePlan(WritePlan& plan, const DicTable& table, const RecordSchema& schema) {
@@ -871,6 +1065,8 @@ void makeWritePlan(WritePlan& plan, const DicTable& table, const RecordSchema& s
     plan.fieldCount = fields.size();
     plan.schema = &schema;
     plan.steps.clear();
+    plan.insertColumns.clear();
+    plan.insertSql.clear();
     // The record is of the class whose members the standard accessors reach (they check it on
     // every call otherwise).
     const bool direct = &schema == &fields.schema() && schema.className == fields.tableName();
@@ -887,9 +1083,37 @@ void makeWritePlan(WritePlan& plan, const DicTable& table, const RecordSchema& s
         const bool standardGet = f.isList() ? f.get && f.count && f.get.target_type() == *standard.listGet &&
                                                   f.count.target_type() == *standard.listCount
                                             : f.get && f.get.target_type() == *standard.scalarGet;
-        if (direct && standardGet && info && info->get) step.member = info;
+        if (direct && standardGet && info && info->get) {
+            step.member = info;
+            if (info->ref) step.direct = directGet(f, *info);
+        }
         plan.steps.push_back(std::move(step));
     }
+}
+
+// The common columns' names quoted, made once.
+const std::string& quotedCommon(std::string_view name) {
+    static const std::map<std::string, std::string, std::less<>> quoted = [] {
+        std::map<std::string, std::string, std::less<>> m;
+        auto add = [&m](const auto& columns) {
+            for (const CommonColumn& c : columns) {
+                std::string q;
+                appendQuoted(q, c.name);
+                m.emplace(c.name, std::move(q));
+            }
+        };
+        add(kServerCommon);
+        add(kAdminCommon);
+        for (const char* n : {"created", "modified", "createdBy", "modifiedBy"}) {
+            std::string q;
+            appendQuoted(q, n);
+            m.emplace(n, std::move(q));
+        }
+        return m;
+    }();
+    auto it = quoted.find(name);
+    if (it == quoted.end()) throw std::logic_error("No common column " + std::string(name));
+    return it->second;
 }
 
 thread_local RecordWriteBatch* currentWriteBatch = nullptr;
@@ -897,7 +1121,7 @@ thread_local RecordWriteBatch* currentWriteBatch = nullptr;
 }  // namespace
 
 // A batch's plan, made at its first save of a table and record class (a save of another one
-// makes its own each time).
+// makes it again).
 struct RecordWriteBatch::Plan {
     WritePlan plan;
 };
@@ -934,11 +1158,25 @@ int64_t RecordReadBatch::count(const std::string& key) {
 std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, bool updateObjectId) {
     const std::string& name = table.name;
     if (record.isPartial) return "A record of " + name + " read for a list only cannot be saved";
-    if (std::string fault = StoreFaults::putFault(name, record, isNewRecordId(recordId(record))); !fault.empty()) return fault;
+    const int64_t id = recordId(record);
+    if (std::string fault = StoreFaults::putFault(name, record, isNewRecordId(id)); !fault.empty()) return fault;
     const bool isLocal = isLocalTable(table);
     try {
-        const std::string quotedTable = SqliteSchema::quote(name);
-        const int64_t id = recordId(record);
+        // The plan of a batch's saves is made once; a single save makes its own.
+        const RecordSchema& schema = record.schema();
+        std::optional<WritePlan> single;
+        WritePlan* plan = nullptr;
+        if (RecordWriteBatch* batch = currentWriteBatch) {
+            if (!batch->plan_) batch->plan_ = std::make_unique<RecordWriteBatch::Plan>();
+            plan = &batch->plan_->plan;
+        } else {
+            plan = &single.emplace();
+        }
+        if (plan->tableName != name || plan->quotedTable.empty()) {
+            plan->quotedTable = SqliteSchema::quote(name);
+            plan->tableName = name;
+        }
+        const std::string& quotedTable = plan->quotedTable;
         std::optional<SqlRow> stored;
         if (!isNewRecordId(id)) {
             auto rows = trySelectSqlSync("SELECT * FROM " + quotedTable + " WHERE [id] = ?", {id}, isLocal);
@@ -947,70 +1185,68 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
         }
         const bool insert = !stored;
 
-        // The statement's columns, written as they come: "[a], [b]" for an insert, "[a]=?, [b]=?"
-        // for an update, with their values in the same order.
-        std::string columns;
-        size_t count = 0;
+        // The statement's columns as they come (those an insert writes, those an update
+        // changes), with their values in the same order, bound in place.
+        std::vector<const std::string*>& written = plan->written;
+        SqlValueViews& values = plan->values;
+        MadeTexts& made = plan->made;
+        written.clear();
+        values.clear();
+        made.clear();
         std::vector<std::string_view> changed;
-        SqlValues values;
-        values.reserve(64);
         auto consider = [&](Column&& c) {
             if (insert ? c.empty : sameAsStored(c, stored->find(c.name))) return;
-            if (count++) columns += ", ";
-            if (c.quoted) columns += *c.quoted;
-            else appendQuoted(columns, c.name);
-            if (!insert) {
-                columns += "=?";
-                changed.push_back(c.name);
-            }
-            values.push_back(std::move(c.value));
+            written.push_back(c.quoted ? c.quoted : &quotedCommon(c.name));
+            if (!insert) changed.push_back(c.name);
+            values.push_back(c.value);
         };
-        // The plan of a batch's saves is made once; a single save makes its own.
-        const RecordSchema& schema = record.schema();
-        WritePlan single;
-        WritePlan* plan = &single;
-        if (RecordWriteBatch* batch = currentWriteBatch) {
-            if (!batch->plan_) batch->plan_ = std::make_unique<RecordWriteBatch::Plan>();
-            plan = &batch->plan_->plan;
-        }
         const DicFieldMap& fields = table.fields();
         if (plan->fields != &fields || plan->fieldCount != fields.size() || plan->schema != &schema)
             makeWritePlan(*plan, table, schema);
         for (const WriteStep& step : plan->steps) {
             const DicField& f = fields[step.index];
             Column c = [&]() {
+                if (step.direct != DirectGet::none)
+                    return directColumn(f, step.direct, step.optionalText, *step.member, record, made);
                 if (!f.isList())
                     return scalarColumn(f, step.member ? step.member->get(record) : f.get(record, std::nullopt),
-                                        step.optionalText);
+                                        step.optionalText, made);
                 if (step.member) {
                     // The list read once, rather than once for its length and once per element.
                     const FieldValue list = step.member->get(record);
-                    return listColumn(f, DicField::listSize(list),
-                                      [&](int64_t i) { return DicField::fromList(list, i); });
+                    return listColumn(
+                        f, DicField::listSize(list), [&](int64_t i) { return DicField::fromList(list, i); }, made);
                 }
-                return listColumn(f, f.count(record), [&](int64_t i) { return f.get(record, i); });
+                return listColumn(
+                    f, f.count(record), [&](int64_t i) { return f.get(record, i); }, made);
             }();
             c.quoted = &step.quoted;
             consider(std::move(c));
         }
-        commonColumns(record, SqliteSchema::commonSet(table), consider);
+        commonColumns(record, SqliteSchema::commonSet(table), made, consider);
 
         if (insert) {
-            if (count == 0) {
+            if (written.empty()) {
                 LogService::error("SqliteService.save(" + describe(record) + ") - No fields to insert in " + name +
                                   "\nat SqliteService::saveObj");
                 return TS::lArgs("3097^Cannot add an empty '{0}'", {name});
             }
-            std::string sql;
-            sql.reserve(quotedTable.size() + columns.size() + 3 * count + 32);
-            sql += "INSERT INTO ";
-            sql += quotedTable;
-            sql += " (";
-            sql += columns;
-            sql += ") VALUES (";
-            for (size_t i = 0; i < count; ++i) sql += i ? ", ?" : "?";
-            sql += ')';
-            if (std::string e = tryExecuteSqlSync(sql, values, isLocal); !e.empty()) return e;
+            if (plan->insertSql.empty() || written != plan->insertColumns) {
+                std::string sql;
+                sql += "INSERT INTO ";
+                sql += quotedTable;
+                sql += " (";
+                for (size_t i = 0; i < written.size(); ++i) {
+                    if (i) sql += ", ";
+                    sql += *written[i];
+                }
+                sql += ") VALUES (";
+                for (size_t i = 0; i < written.size(); ++i) sql += i ? ", ?" : "?";
+                sql += ')';
+                plan->insertSql = std::move(sql);
+                plan->insertColumns = written;
+            }
+            if (std::string e = tryExecuteViewsSync(plan->insertSql, values, isLocal); !e.empty()) return e;
             ChangeNotes::inserted(name, isLocal);
             const bool batched = TextIndexBatch::isOpen(name);
             if (updateObjectId || batched) {
@@ -1029,7 +1265,7 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
             return "";
         }
 
-        if (count == 0) return "";
+        if (written.empty()) return "";
         // A change of a searched text is indexed again at the batch's end.
         if (TextIndexBatch::isOpen(name)) {
             const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(name);
@@ -1039,8 +1275,15 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
                                   });
             if (searched) TextIndexBatch::noteRow(name, id);
         }
-        values.emplace_back(id);
-        std::string e = tryExecuteSqlSync("UPDATE " + quotedTable + " SET " + columns + " WHERE [id]=?;", values, isLocal);
+        std::string sql = "UPDATE " + quotedTable + " SET ";
+        for (size_t i = 0; i < written.size(); ++i) {
+            if (i) sql += ", ";
+            sql += *written[i];
+            sql += "=?";
+        }
+        sql += " WHERE [id]=?;";
+        values.push_back(SqlValueView::ofInteger(id));
+        std::string e = tryExecuteViewsSync(sql, values, isLocal);
         if (e.empty()) ChangeNotes::row(name, id, isLocal);
         return e;
     } catch (const std::exception& e) {

@@ -650,6 +650,66 @@ void execute(SqliteConnection& c, const std::string& sql, const SqlValues& value
     }
 }
 
+// The views as values, for the plan recorder of the tests alone.
+SqlValues copiesOf(const SqlValueViews& views) {
+    SqlValues values;
+    values.reserve(views.size());
+    for (const SqlValueView& v : views) {
+        switch (v.type) {
+            case SqlValueView::Type::null: values.emplace_back(); break;
+            case SqlValueView::Type::integer: values.emplace_back(v.integer); break;
+            case SqlValueView::Type::real: values.emplace_back(v.real); break;
+            case SqlValueView::Type::text: values.emplace_back(v.text); break;
+        }
+    }
+    return values;
+}
+
+// Bound without a copy (the caller keeps the texts until the statement has run), with the checks
+// of bindValues.
+void bindViews(sqlite3_stmt* st, const SqlValueViews& values) {
+    const int expected = sqlite3_bind_parameter_count(st);
+    if (expected != static_cast<int>(values.size()))
+        throw std::invalid_argument(std::to_string(values.size()) + " values given for " + std::to_string(expected) +
+                                    " parameters");
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int at = static_cast<int>(i) + 1;
+        const SqlValueView& v = values[i];
+        int rc = SQLITE_OK;
+        switch (v.type) {
+            case SqlValueView::Type::null: rc = sqlite3_bind_null(st, at); break;
+            case SqlValueView::Type::integer: rc = sqlite3_bind_int64(st, at, v.integer); break;
+            case SqlValueView::Type::real: rc = sqlite3_bind_double(st, at, v.real); break;
+            case SqlValueView::Type::text:
+                // An empty view may have no address: the engine takes a null one for NULL.
+                rc = sqlite3_bind_text(st, at, v.text.empty() ? "" : v.text.data(), static_cast<int>(v.text.size()),
+                                       SQLITE_STATIC);
+                break;
+        }
+        if (rc != SQLITE_OK) throw std::runtime_error(sqlite3_errstr(rc));
+    }
+}
+
+void executeViews(SqliteConnection& c, const std::string& sql, const SqlValueViews& values) {
+    if (planRecorder) recordPlan(c, sql, copiesOf(values));
+    const SqliteConnection::Raw prepared = c.preparedRaw(sql);
+    sqlite3_stmt* st = prepared.statement();
+    // Reset and unbound when done: no view of the caller's texts stays with the statement.
+    struct Done {
+        sqlite3_stmt* st;
+        ~Done() {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    } done{st};
+    bindViews(st, values);
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) return;
+        if (rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st)));
+    }
+}
+
 SqlRows select(SqliteConnection& c, const std::string& sql, const SqlValues& values) {
     recordPlan(c, sql, values);
     SQLite::Statement& st = c.prepared(sql);
@@ -1103,6 +1163,13 @@ std::string SqliteService::tryExecuteSqlSync(const std::string& sql, const SqlVa
     if (!isOpen()) return TS::l(kNotOpen);
     SqliteConnection& c = get(isLocal);
     return runWithRetry([&] { execute(c, sql, values); }, false);
+}
+
+std::string SqliteService::tryExecuteViewsSync(const std::string& sql, const SqlValueViews& values, bool isLocal) {
+    if (!isOpen()) return TS::l(kNotOpen);
+    SqliteConnection& c = get(isLocal);
+    if (values.empty()) return runWithRetry([&] { executeAll(c, sql); }, false);
+    return runWithRetry([&] { executeViews(c, sql, values); }, false);
 }
 
 std::string SqliteService::tryScanSqlSync(const std::string& sql, const SqlValues& values,

@@ -25,6 +25,22 @@ class SqliteConnection;
 // UTC, and null as NULL.
 using SqlValues = std::vector<DynValue>;
 
+// A value bound to a placeholder as it is, without a copy: a text is a view that must stay valid
+// until the statement has run. For the writes that bind many values at once (a record's columns).
+struct SqlValueView {
+    enum class Type : uint8_t { null, integer, real, text };
+    Type type = Type::null;
+    int64_t integer = 0;
+    double real = 0.0;
+    std::string_view text;
+
+    static SqlValueView ofInteger(int64_t v) { return {Type::integer, v, 0.0, {}}; }
+    static SqlValueView ofReal(double v) { return {Type::real, 0, v, {}}; }
+    static SqlValueView ofText(std::string_view v) { return {Type::text, 0, 0.0, v}; }
+    bool isNull() const { return type == Type::null; }
+};
+using SqlValueViews = std::vector<SqlValueView>;
+
 // One result row: its values by position and by column name. A value is null, an integer, a
 // decimal or a text (a blob reads as a text of its bytes).
 class SqlRow {
@@ -222,6 +238,9 @@ public:
                                             bool isLocal = false);
     [[nodiscard]] static std::string tryExecuteSqlSync(const std::string& sql, const SqlValues& values = {},
                                                        bool isLocal = false);
+    // The same with the values bound in place (see SqlValueView); one statement with values.
+    [[nodiscard]] static std::string tryExecuteViewsSync(const std::string& sql, const SqlValueViews& values,
+                                                         bool isLocal = false);
     // Steps the statement and hands each row to eachRow; "" or the engine's error. A run repeated
     // after a lock calls restart first, so that what the rows were folded into starts afresh.
     [[nodiscard]] static std::string tryScanSqlSync(const std::string& sql, const SqlValues& values,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "model/dictionary/tables/dic_doc.h"
 #include "model/dictionary/tables/dic_item_order.h"
 #include "model/dictionary/tables/dic_lookup_code.h"
+#include "model/dictionary/tables/dic_lookup_table.h"
 #include "model/om_api/action.h"
 #include "model/om_api/admin_log.h"
 #include "model/om_api/doc.h"
@@ -317,6 +319,72 @@ TEST_F(SqliteRecordMapTest, SavesInABatchStoreTheSameRowsAsSavesOneByOne) {
                     EXPECT_EQ(a.at(c), b.at(c)) << "set " << t << " row " << r << " column " << a.columnNames()[c];
         }
     }
+}
+
+// The members of the kinds that no test above writes, stored in their columns' forms on an
+// insert and on the update that empties them: lists of whole numbers without their trailing
+// zeros, absent optional numbers left to the column's default on an insert and written as zero
+// when they replace a value, decimals rounded to the field's decimals.
+TEST_F(SqliteRecordMapTest, WholeNumberListsAndOptionalNumbersTakeTheirStoredForm) {
+    auto stored = [](const std::string& table, const std::string& column, int64_t id) {
+        auto rows = SqliteService::trySelectSqlSync("SELECT typeof([" + column + "]) AS t, CAST([" + column +
+                                                        "] AS TEXT) AS v FROM [" + table + "] WHERE [id] = ?",
+                                                    {id});
+        if (!rows.ok() || rows->size() != 1) throw std::runtime_error("no row " + std::to_string(id) + " in " + table);
+        // Its type and its value as a text.
+        return rows->front().text("t") + " " + rows->front().text("v");
+    };
+
+    DicLookupTable tables;
+    struct ListCase {
+        std::vector<int64_t> lengths;
+        std::string expected;
+    };
+    const ListCase lists[] = {
+        {{3, 0, -12, 0, 0}, "text 3|0|-12"},
+        {{0, 0}, "text "},
+        {{}, "text "},
+        {{0, 7}, "text 0|7"},
+        {{INT64_MIN, INT64_MAX}, "text -9223372036854775808|9223372036854775807"},
+    };
+    for (const ListCase& c : lists) {
+        LookupTable t;
+        t.lookupTableId = 40;
+        t.lengthAlphas = c.lengths;
+        ASSERT_EQ(SqliteService::saveObj(t, tables, true), "");
+        EXPECT_EQ(stored("LookupTable", "lengthAlphas", t.id), c.expected) << c.expected;
+        // Read back as saved, the list's length aside.
+        auto trimmed = [](std::vector<int64_t> v) {
+            while (!v.empty() && v.back() == 0) v.pop_back();
+            return v;
+        };
+        EXPECT_EQ(trimmed(reread(t, tables).lengthAlphas), trimmed(c.lengths)) << c.expected;
+    }
+
+    DicDoc docs;
+    Doc d;
+    d.docId = "D1";
+    d.number2 = std::nullopt;
+    d.number3 = 5;
+    d.earlyPaymentDiscountPc = std::nullopt;
+    d.earlyPaymentDiscountAmount = 2.675;  // two decimals, just below the half in binary
+    d.reminderLevel = 0;
+    ASSERT_EQ(SqliteService::saveObj(d, docs, true), "");
+    EXPECT_EQ(stored("Doc", "number2", d.id), "integer 0");
+    EXPECT_EQ(stored("Doc", "number3", d.id), "integer 5");
+    EXPECT_EQ(stored("Doc", "earlyPaymentDiscountPc", d.id), "real 0.0");
+    EXPECT_EQ(stored("Doc", "earlyPaymentDiscountAmount", d.id), "real 2.67");
+    EXPECT_EQ(stored("Doc", "reminderLevel", d.id), "integer 0");
+
+    d.number2 = 8;
+    d.number3 = std::nullopt;
+    d.earlyPaymentDiscountPc = 2.25;  // one decimal, an exact half: away from zero
+    d.earlyPaymentDiscountAmount = std::nullopt;
+    ASSERT_EQ(SqliteService::saveObj(d, docs, true), "");
+    EXPECT_EQ(stored("Doc", "number2", d.id), "integer 8");
+    EXPECT_EQ(stored("Doc", "number3", d.id), "integer 0");
+    EXPECT_EQ(stored("Doc", "earlyPaymentDiscountPc", d.id), "real 2.3");
+    EXPECT_EQ(stored("Doc", "earlyPaymentDiscountAmount", d.id), "real 0.0");
 }
 
 TEST_F(SqliteRecordMapTest, CommonFieldsRoundTrip) {

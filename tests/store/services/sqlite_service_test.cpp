@@ -14,7 +14,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/services/file_tools.h"
@@ -419,6 +421,77 @@ TEST_F(SqliteServiceTest, ValuesAreBoundAndNamesQuoted) {
     // One value per placeholder, no more, no less.
     EXPECT_NE(SqliteService::tryExecuteSqlSync("DELETE FROM [Color] WHERE [colorId] = ?", {}), "");
     EXPECT_NE(SqliteService::tryExecuteSqlSync("DELETE FROM [Color] WHERE [colorId] = ?", {"a", "b"}), "");
+}
+
+// Values bound in place are stored as the copied ones are: each kind with its type, an empty
+// text as a text (never NULL), a text with a zero byte and a long one whole; the count of values
+// is checked the same way, and a statement that meets a lock waits as the others do.
+TEST_F(SqliteServiceTest, ValuesBoundInPlaceAreStoredAsCopiedOnesAre) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TABLE [Bound] ([way] TEXT, [at] INTEGER, [v])"), "");
+    const std::string zeroByte("a\0b", 3);
+    const std::string longText(300, 'x');
+    const std::string accented = "été €";
+    const std::string empty;
+    const std::vector<std::pair<DynValue, SqlValueView>> cases = {
+        {DynValue(), SqlValueView{}},
+        {DynValue(int64_t{0}), SqlValueView::ofInteger(0)},
+        {DynValue(int64_t{-7}), SqlValueView::ofInteger(-7)},
+        {DynValue(INT64_MIN), SqlValueView::ofInteger(INT64_MIN)},
+        {DynValue(2.5), SqlValueView::ofReal(2.5)},
+        {DynValue(-0.0), SqlValueView::ofReal(-0.0)},
+        {DynValue(empty), SqlValueView::ofText(empty)},
+        {DynValue(std::string()), SqlValueView::ofText(std::string_view())},
+        {DynValue(accented), SqlValueView::ofText(accented)},
+        {DynValue(zeroByte), SqlValueView::ofText(zeroByte)},
+        {DynValue(longText), SqlValueView::ofText(longText)},
+    };
+    const std::string insert = "INSERT INTO [Bound] ([way], [at], [v]) VALUES (?, ?, ?)";
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto at = static_cast<int64_t>(i);
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync(insert, {"copy", at, cases[i].first}), "") << i;
+        ASSERT_EQ(SqliteService::tryExecuteViewsSync(
+                      insert, {SqlValueView::ofText("view"), SqlValueView::ofInteger(at), cases[i].second}),
+                  "")
+            << i;
+    }
+    auto stored = [](const std::string& way) {
+        auto rows = SqliteService::trySelectSqlSync(
+            "SELECT [at], typeof([v]) AS t, hex([v]) AS h, length(CAST([v] AS BLOB)) AS n FROM [Bound] WHERE [way] = ? "
+            "ORDER BY [at]",
+            {way});
+        std::vector<std::string> out;
+        if (rows.ok())
+            for (const SqlRow& r : rows.value()) out.push_back(r.text("t") + " " + r.text("h") + " " + r.text("n"));
+        return out;
+    };
+    const std::vector<std::string> copied = stored("copy");
+    ASSERT_EQ(copied.size(), cases.size());
+    EXPECT_EQ(stored("view"), copied);
+    EXPECT_EQ(copied[0], "null  ");
+    EXPECT_EQ(copied[6], "text  0");
+    EXPECT_EQ(copied[7], "text  0");
+    EXPECT_EQ(copied[9], "text 610062 3");
+
+    // One value per placeholder, no more, no less; nothing is written.
+    const SqlValueViews two{SqlValueView::ofText("view"), SqlValueView::ofInteger(99)};
+    EXPECT_EQ(SqliteService::tryExecuteViewsSync(insert, two), SqliteService::tryExecuteSqlSync(insert, {"copy", 99}));
+    EXPECT_NE(SqliteService::tryExecuteViewsSync(insert, two), "");
+    EXPECT_EQ(stored("view").size(), cases.size());
+
+    LockHolder holder("acme");
+    int runs = 0;
+    SqliteService::setRetryPauseForTest([](int) {});
+    SqliteService::setBeforeAttemptForTest([&](int attempt) {
+        ++runs;
+        if (attempt == 3) holder.release();
+    });
+    const std::string last = "after the lock";
+    EXPECT_EQ(SqliteService::tryExecuteViewsSync(
+                  insert, {SqlValueView::ofText("view"), SqlValueView::ofInteger(100), SqlValueView::ofText(last)}),
+              "");
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(stored("view").size(), cases.size() + 1);
 }
 
 TEST_F(SqliteServiceTest, AScanHandsEveryRowInPlaceWithItsTypes) {
