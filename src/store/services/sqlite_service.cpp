@@ -29,6 +29,7 @@
 #include "base/tools/string_tools.h"
 #include "model/dictionary/dic_table.h"
 #include "store/services/change_feed.h"
+#include "store/services/wal_checkpointer.h"
 
 namespace neska {
 
@@ -59,6 +60,8 @@ public:
         : db(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX, 0) {
         sqlite3_update_hook(db.getHandle(), &SqliteConnection::onRowChange, this);
         sqlite3_rollback_hook(db.getHandle(), &SqliteConnection::onRollback, this);
+        // The log's checkpoints run on a thread of their own, not inside this connection's commits.
+        WalCheckpointer::install(db.getHandle());
         // Not deterministic: its answer follows the set in use.
         const int rc = sqlite3_create_function_v2(db.getHandle(), SqliteService::IdSet::kFunction, 1,
                                                   SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, &idInSet, nullptr, nullptr,
@@ -1063,6 +1066,8 @@ bool SqliteService::openNew(const std::string& dbName) {
 }
 
 void SqliteService::close() {
+    // No checkpoint holds the files meanwhile: the last connection to leave them merges the log.
+    const WalCheckpointer::Hold hold;
     engine.main.reset();
     engine.local.reset();
     engine.dbName.clear();
