@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -24,7 +23,9 @@ struct LastRun {
     int backfilled = 0;
 };
 
-// The thread and what it was asked for: the files' paths, each once, in the order asked.
+// The thread and what it was asked for: the files' paths, each once, in the order asked. Each
+// thread whose connections commit has its own (a worker thread's ends with it), as every other
+// mutable state of the store is its thread's.
 struct CheckpointWorker {
     std::mutex mutex;
     // A request, the end of the last hold, or the end.
@@ -37,22 +38,23 @@ struct CheckpointWorker {
     bool stopping = false;
     std::thread thread;
     LastRun last;
+    // The checkpoints the thread ran.
+    uint64_t runs = 0;
     ~CheckpointWorker();
     bool request(std::string path);
     void run();
 };
 
-// Set once the worker is gone at the program's end: a commit after it checkpoints itself.
-std::atomic<bool> checkpointWorkerGone{false};
-std::atomic<uint64_t> checkpointRuns{0};
+// Set once this thread's worker is gone at the thread's end: a commit after it checkpoints itself.
+thread_local bool checkpointWorkerGone = false;
 
 CheckpointWorker& checkpointWorker() {
-    static CheckpointWorker w;
+    thread_local CheckpointWorker w;
     return w;
 }
 
 CheckpointWorker::~CheckpointWorker() {
-    checkpointWorkerGone.store(true);
+    checkpointWorkerGone = true;
     {
         std::lock_guard lock(mutex);
         stopping = true;
@@ -125,14 +127,14 @@ void CheckpointWorker::run() {
         lock.lock();
         running = false;
         if (done) last = std::move(*done);
-        checkpointRuns.fetch_add(1);
+        ++runs;
         settled.notify_all();
     }
 }
 
 // The pages the thread's last checkpoint of this log left to copy, when it is still that log.
 std::optional<int> leftByLastRun(const char* path, uint64_t salt, int frames) {
-    if (checkpointWorkerGone.load() || salt == 0) return std::nullopt;
+    if (checkpointWorkerGone || salt == 0) return std::nullopt;
     CheckpointWorker& w = checkpointWorker();
     std::lock_guard lock(w.mutex);
     if (w.last.salt != salt || w.last.path != path || w.last.backfilled > frames) return std::nullopt;
@@ -140,14 +142,14 @@ std::optional<int> leftByLastRun(const char* path, uint64_t salt, int frames) {
 }
 
 void forgetLastRun() {
-    if (checkpointWorkerGone.load()) return;
+    if (checkpointWorkerGone) return;
     CheckpointWorker& w = checkpointWorker();
     std::lock_guard lock(w.mutex);
     w.last = LastRun{};
 }
 
 bool requestCheckpoint(const char* path) {
-    if (checkpointWorkerGone.load()) return false;
+    if (checkpointWorkerGone) return false;
     return checkpointWorker().request(path);
 }
 
@@ -178,7 +180,7 @@ int onWalCommit(void*, sqlite3* db, const char* schema, int frames) {
 void WalCheckpointer::install(sqlite3* db) { sqlite3_wal_hook(db, &onWalCommit, nullptr); }
 
 WalCheckpointer::Hold::Hold() {
-    if (checkpointWorkerGone.load()) return;
+    if (checkpointWorkerGone) return;
     CheckpointWorker& w = checkpointWorker();
     std::unique_lock lock(w.mutex);
     ++w.holds;
@@ -188,7 +190,7 @@ WalCheckpointer::Hold::Hold() {
 }
 
 WalCheckpointer::Hold::~Hold() {
-    if (checkpointWorkerGone.load()) return;
+    if (checkpointWorkerGone) return;
     CheckpointWorker& w = checkpointWorker();
     {
         std::lock_guard lock(w.mutex);
@@ -198,12 +200,17 @@ WalCheckpointer::Hold::~Hold() {
 }
 
 void WalCheckpointer::awaitIdle() {
-    if (checkpointWorkerGone.load()) return;
+    if (checkpointWorkerGone) return;
     CheckpointWorker& w = checkpointWorker();
     std::unique_lock lock(w.mutex);
     w.settled.wait(lock, [&w] { return w.stopping || !w.thread.joinable() || (!w.running && w.pending.empty()); });
 }
 
-uint64_t WalCheckpointer::runCount() { return checkpointRuns.load(); }
+uint64_t WalCheckpointer::runCount() {
+    if (checkpointWorkerGone) return 0;
+    CheckpointWorker& w = checkpointWorker();
+    std::lock_guard lock(w.mutex);
+    return w.runs;
+}
 
 }  // namespace neska

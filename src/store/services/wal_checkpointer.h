@@ -13,6 +13,8 @@ namespace neska {
 // is the engine's own passive one, with the folder connections' synchronous level: it waits for
 // no reader or writer and changes nothing that a commit made durable. A connection whose log grows
 // on regardless (the thread gone, or a run that cannot keep up) checkpoints itself as before.
+// Each thread whose connections commit has a checkpoint thread of its own, started at its first
+// request and ended with it; what follows speaks of the calling thread's.
 class WalCheckpointer {
 public:
     // The log's length in pages from which a commit asks for a checkpoint: the engine's default.
@@ -27,7 +29,7 @@ public:
     // own automatic ones.
     static void install(sqlite3* db);
 
-    // While one lives, no checkpoint runs: the one under way has finished when it is made, and
+    // While one lives, no checkpoint of the calling thread's runs: the one under way has finished when it is made, and
     // those asked for before it are dropped. A folder's close holds one, so that the files are
     // left by every connection of the thread that closes them, and the last to leave merges the
     // log into the database file as the engine does at a close.
@@ -42,7 +44,7 @@ public:
     // Waits until every checkpoint asked for so far has run or was dropped.
     static void awaitIdle();
 
-    // The checkpoints the thread ran since the start.
+    // The checkpoints the calling thread's checkpoint thread ran since it started.
     static uint64_t runCount();
 };
 

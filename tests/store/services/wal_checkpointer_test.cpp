@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "base/services/file_tools.h"
 #include "store/services/sqlite_service.h"
@@ -90,6 +91,29 @@ TEST_F(WalCheckpointerTest, AFolderClosedRightAfterALongLogLeavesNoLogBehindAndL
     auto rows = SqliteService::trySelectSqlSync("SELECT COUNT(*) AS [n] FROM [Blob_]");
     ASSERT_TRUE(rows.ok()) << rows.error();
     EXPECT_EQ(rows->front().integer("n"), 5 * 1100);
+}
+
+TEST_F(WalCheckpointerTest, AWorkerThreadsCommitsAreCopiedByItsOwnCheckpointThreadWhichEndsWithIt) {
+    const uint64_t runs = WalCheckpointer::runCount();
+    uint64_t workerRuns = 0;
+    std::string error;
+    // A worker opens the folder on connections of its own, and leaves it open at its end.
+    std::thread worker([&] {
+        if (!SqliteService::open("acme")) {
+            error = SqliteService::lastError;
+            return;
+        }
+        for (int i = 0; i < 11 && error.empty(); ++i) error = SqliteService::tryExecuteSqlSync(kHundredPages);
+        WalCheckpointer::awaitIdle();
+        workerRuns = WalCheckpointer::runCount();
+    });
+    worker.join();
+    ASSERT_EQ(error, "");
+    EXPECT_GT(workerRuns, 0u);
+    EXPECT_EQ(WalCheckpointer::runCount(), runs) << "the window thread's checkpoint thread ran the worker's";
+    auto rows = SqliteService::trySelectSqlSync("SELECT COUNT(*) AS [n] FROM [Blob_]");
+    ASSERT_TRUE(rows.ok()) << rows.error();
+    EXPECT_EQ(rows->front().integer("n"), 1100);
 }
 
 }  // namespace
