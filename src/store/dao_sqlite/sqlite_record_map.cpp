@@ -3,6 +3,8 @@
 
 #include "store/dao_sqlite/sqlite_record_map.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "store/services/change_feed.h"
 #include "store/services/store_faults.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/sqlite_cursor_value.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
 #include "base/tools/record_id.h"
@@ -273,7 +276,7 @@ Cell cellOf(const DynValue& v) {
 
 // A blob reads as a text of its bytes, as in a result row.
 Cell cellOf(const SqlCursor& cursor, int column) {
-    const SqlCursor::Value v = cursor.value(column);
+    const SqlCursor::Value v = sqliteColumnValue(static_cast<sqlite3_stmt*>(cursor.statement()), column);
     switch (v.type) {
         case SqlCursor::Type::Null: return {};
         case SqlCursor::Type::Integer: return {Cell::Kind::integer, v.integer, 0.0, {}};
@@ -282,13 +285,14 @@ Cell cellOf(const SqlCursor& cursor, int column) {
     }
 }
 
-[[noreturn]] void unexpected(const std::string& type, const Cell& v) {
+[[noreturn]] void unexpected(std::string_view type, const Cell& v) {
     const char* kind = v.isString() ? "text" : v.isDouble() ? "decimal" : v.isInt() ? "integer" : "other";
-    throw std::invalid_argument(std::string("a ") + kind + " value in a column of type " + type);
+    throw std::invalid_argument(std::string("a ") + kind + " value in a column of type " + std::string(type));
 }
 
-// Each type is one letter; this runs for each column of each row read.
-char typeLetter(const std::string& t) { return t.size() == 1 ? t[0] : '\0'; }
+// Each type is one letter; this runs for each column of each row read. The readers below take
+// the type by reference for their error alone: a row's read never touches it otherwise.
+char typeLetter(std::string_view t) { return t.size() == 1 ? t[0] : '\0'; }
 
 // The stored value of a column of type D or T (milliseconds since 1970), absent at 0.
 std::optional<DateTime> dateOf(const std::string& t, const Cell& v) {
@@ -460,18 +464,25 @@ int64_t listCount(const std::string& key) {
 
 // The common columns in the order they are read, with their types.
 struct CommonColumn {
-    const char* name;
-    const char* type;
+    std::string_view name;
+    const std::string& type;
 };
-constexpr CommonColumn kServerCommon[] = {
-    {"externalIntId", "I"},       {"deleted", "L"},           {"options", "C"},
-    {"customs", "C"},             {"isToSynchronize", "L"},   {"synchronizeError", "C"},
-    {"sysCreationDateTime", "T"}, {"sysModificationDateTime", "T"}, {"sysCreationUserId", "C"},
-    {"sysModificationUserId", "C"}, {"sysUId", "C"},
+const std::string kTypeText = "C";
+const std::string kTypeInteger = "I";
+const std::string kTypeBoolean = "L";
+const std::string kTypeTime = "T";
+const CommonColumn kServerCommon[] = {
+    {"externalIntId", kTypeInteger},        {"deleted", kTypeBoolean},
+    {"options", kTypeText},                 {"customs", kTypeText},
+    {"isToSynchronize", kTypeBoolean},      {"synchronizeError", kTypeText},
+    {"sysCreationDateTime", kTypeTime},     {"sysModificationDateTime", kTypeTime},
+    {"sysCreationUserId", kTypeText},       {"sysModificationUserId", kTypeText},
+    {"sysUId", kTypeText},
 };
-constexpr CommonColumn kAdminCommon[] = {
-    {"externalIntId", "I"}, {"isToSynchronize", "L"}, {"deleted", "L"},    {"synchronizeError", "C"},
-    {"createdBy", "C"},     {"modifiedBy", "C"},      {"created", "T"},    {"modified", "T"},
+const CommonColumn kAdminCommon[] = {
+    {"externalIntId", kTypeInteger}, {"isToSynchronize", kTypeBoolean}, {"deleted", kTypeBoolean},
+    {"synchronizeError", kTypeText}, {"createdBy", kTypeText},          {"modifiedBy", kTypeText},
+    {"created", kTypeTime},          {"modified", kTypeTime},
 };
 
 // How a field's stored value reaches its member when the dictionary's standard accessors would
@@ -735,7 +746,7 @@ void writeList(const DicField& f, const PlanStep& step, BaseConvert& record, int
 
 // The common field of the server set at that position.
 void readServerCommon(BaseOM& om, size_t index, const Cell& v) {
-    const char* type = kServerCommon[index].type;
+    const std::string& type = kServerCommon[index].type;
     auto text = [&]() { return std::string(textOf(type, v)); };
     switch (index) {
         case 0: om.externalIntId = integerOf(type, v); break;
@@ -779,7 +790,7 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, CellAt&& cell,
         index = -1;
         if (step.what == PlanStep::What::id) {
             fieldName = "id";
-            setRecordId(record, integerOf("I", v));
+            setRecordId(record, integerOf(kTypeInteger, v));
             continue;
         }
         if (step.what == PlanStep::What::common) {
