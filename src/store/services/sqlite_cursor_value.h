@@ -11,7 +11,8 @@
 
 namespace neska {
 
-inline SqlCursor::Value sqliteColumnValue(sqlite3_stmt* statement, int column) {
+// Inlined where it is called: it runs once a column of every row read.
+[[gnu::always_inline]] inline SqlCursor::Value sqliteColumnValue(sqlite3_stmt* statement, int column) {
     sqlite3_value* v = sqlite3_column_value(statement, column);
     switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER: return {SqlCursor::Type::Integer, sqlite3_value_int64(v), 0.0, {}};
