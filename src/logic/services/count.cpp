@@ -1,10 +1,11 @@
 #include "logic/services/count.h"
 
 #include <cmath>
-#include <map>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/services/session_service.h"
 #include "base/tools/dyn_value.h"
@@ -18,7 +19,13 @@ namespace neska {
 
 namespace {
 
-using CountTable = std::map<std::string, CountValue>;
+// Twenty short keys: found by a walk, which costs less than a search of a map of texts, and
+// every read of a record with lists asks a few of them.
+struct CountEntry {
+    std::string key;
+    CountValue value;
+};
+using CountTable = std::vector<CountEntry>;
 
 CountTable makeTable() {
     // key, default, min, max
@@ -33,7 +40,8 @@ CountTable makeTable() {
         {"HIST_ANA", 0, 0, 9}, {"DISCOUNT", 0, 0, 9},  {"CRIT_DISC", 0, 0, 9},  {"ACC_ANA", 0, 0, 9},
     };
     CountTable t;
-    for (const auto& r : rows) t.emplace(r.key, CountValue{std::nullopt, r.def, r.min, r.max});
+    t.reserve(std::size(rows));
+    for (const auto& r : rows) t.push_back({r.key, CountValue{std::nullopt, r.def, r.min, r.max}});
     return t;
 }
 
@@ -42,10 +50,15 @@ CountTable& table() {
     return t;
 }
 
+CountValue* find(const std::string& key) {
+    for (CountEntry& e : table())
+        if (e.key == key) return &e.value;
+    return nullptr;
+}
+
 CountValue& entry(const std::string& key) {
-    auto it = table().find(key);
-    if (it == table().end()) throw std::out_of_range("Count key '" + key + "' not found");
-    return it->second;
+    if (CountValue* c = find(key)) return *c;
+    throw std::out_of_range("Count key '" + key + "' not found");
 }
 
 std::string settingKey(const std::string& key) {
@@ -104,10 +117,10 @@ std::string Count::saveSync(const std::string& key, int64_t count) {
     return answer;
 }
 
-bool Count::isInCount(const std::string& key) { return table().count(key) > 0; }
+bool Count::isInCount(const std::string& key) { return find(key) != nullptr; }
 
 void Count::clearCache() {
-    for (auto& [key, c] : table()) c.value.reset();
+    for (CountEntry& e : table()) e.value.value.reset();
 }
 
 }  // namespace neska

@@ -1,6 +1,7 @@
 #include "model/dictionary/dic_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "base/services/folder_hooks.h"
@@ -140,9 +141,21 @@ bool DicTable::fieldsReady() const {
     return it != cache.end() && it->second.fields == fields_ && it->second.fieldsReady;
 }
 
-void DicTable::clearFieldCaches() { fieldCache().clear(); }
+namespace {
+thread_local uint64_t fieldCacheDrops = 0;
+}  // namespace
 
-void DicTable::clearFieldCache(const std::string& tableName) { fieldCache().erase(tableName); }
+void DicTable::clearFieldCaches() {
+    fieldCache().clear();
+    ++fieldCacheDrops;
+}
+
+void DicTable::clearFieldCache(const std::string& tableName) {
+    fieldCache().erase(tableName);
+    ++fieldCacheDrops;
+}
+
+uint64_t DicTable::fieldCacheGeneration() { return fieldCacheDrops; }
 
 bool DicTable::initFields(DicFieldMap& fields, bool alreadyDone) const {
     if (alreadyDone) return true;

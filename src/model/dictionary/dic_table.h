@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -125,6 +126,9 @@ public:
     // Drops this thread's field maps (and their ready flags) of every table, or of one.
     static void clearFieldCaches();
     static void clearFieldCache(const std::string& tableName);
+    // How many times this thread's field maps were dropped (either call above): what holds a
+    // table dictionary across calls makes it again once the number has moved.
+    static uint64_t fieldCacheGeneration();
 
 protected:
     // A table of the records that `schema` describes: name and server code are the schema's.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "base/services/translation_service.h"
 #include "base/tools/result.h"
 #include "base/tools/string_tools.h"
+#include "model/dictionary/dic_table.h"
 #include "store/dao_client/attachment_ldao.h"
 #include "store/dao_client/base_ldao.h"
 #include "store/dao_client/sync_tables.h"
@@ -39,7 +41,7 @@ std::string serverTextLiteral(const std::string& value);
 // sameKeyOnServerMessage, serverGetList, serverDeleteOne, fixedSort, saveRecord).
 //
 // Every operation that touches stored records tests the engine flag and hands the same call to
-// the store of the engine in use, made anew for each call (it holds only the dictionary): the
+// the store of the engine in use (it holds only the dictionary; see onEngine): the
 // lambdas of the classes' own queries take either store (auto). Reads answer a Result: a read
 // that cannot run (the database closed or failing, a row that cannot be read whole) is its error
 // text, logged once here, never "nothing found".
@@ -124,12 +126,12 @@ public:
     // Stores the record as it is; "" or the error text (logged by the store).
     [[nodiscard]] static std::string justSaveSync(T& record) {
         if (!SessionService::isSqlite()) return ObjectStore().justSaveSync(record);
-        return Store().justSaveSync(record);
+        return sqliteStore()->justSaveSync(record);
     }
     // All records in one transaction, or none of them.
     [[nodiscard]] static std::string justSaveAllSync(std::vector<T>& records) {
         if (!SessionService::isSqlite()) return ObjectStore().justSaveAllSync(records);
-        return Store().justSaveAllSync(records);
+        return sqliteStore()->justSaveAllSync(records);
     }
 
     // The rights check, then the table's required fields.
@@ -301,7 +303,7 @@ public:
             ObjectStore().deleteAllSync();
             return;
         }
-        Store().deleteAllSync();
+        sqliteStore()->deleteAllSync();
     }
 
     // --- Helpers for the classes' own queries ---
@@ -333,11 +335,41 @@ public:
         }
     }
 
-    // f(store) with a new store of the engine in use.
+    // f(store) with the store of the engine in use: a new object-database store, or this thread's
+    // SQLite store of the table (sqliteStore).
     template <typename F>
     static decltype(auto) onEngine(F&& f) {
         if (!SessionService::isSqlite()) return f(ObjectStore());
-        return f(Store());
+        const std::shared_ptr<const Store> store = sqliteStore();
+        return f(*store);
+    }
+
+    // This thread's SQLite store of the table, kept from one call to the next: making one makes
+    // its table dictionary, which costs about as much as a lookup by key. It is made again once
+    // the thread's dictionary field maps were dropped (login, logout, a change of language: see
+    // DicTable::fieldCacheGeneration) or the language differs from the one it was made in, so
+    // that it is always the store a new one would be. One made before its dictionary could be
+    // completed (the folder's database not ready yet) serves its call only. The caller holds it
+    // for its call, so a store made again meanwhile (a nested call) never pulls it away.
+    static std::shared_ptr<const Store> sqliteStore() {
+        struct Kept {
+            std::shared_ptr<const Store> store;
+            uint64_t generation = 0;
+            std::string language;
+        };
+        thread_local Kept kept;
+        const uint64_t generation = DicTable::fieldCacheGeneration();
+        const std::string& language = SessionService::language();
+        if (kept.store && kept.generation == generation && kept.language == language) return kept.store;
+        auto store = std::make_shared<const Store>();
+        if (store->dicTable().fieldsReady()) {
+            kept.store = store;
+            kept.generation = generation;
+            kept.language = language;
+        } else {
+            kept.store.reset();
+        }
+        return store;
     }
 
 private:

@@ -86,6 +86,7 @@ BaseSDAOCore::BaseSDAOCore(std::shared_ptr<const DicTable> dicTable, const Recor
     if (SqliteService::keyIsTableNameId(dicTable_->name)) {
         keyField_ = SqliteSchema::keyColumn(dicTable_->name);
         quotedKey_ = SqliteSchema::quote(keyField_);
+        keyLookupSql_ = "SELECT * FROM " + quotedTable_ + " WHERE " + quotedKey_ + " = ? AND [deleted] = 0 LIMIT 1";
     }
 }
 

@@ -105,6 +105,9 @@ protected:
     const std::string& quotedTable() const { return quotedTable_; }
     // "[key]"; the error "<operation> is not overridden for <table>" for a table without one.
     Result<std::string> quotedKey(const char* operation) const;
+    // The statement of getByKeySync, written once per store: the live row of a key ("" for a table
+    // without a key).
+    const std::string& keyLookupSql() const { return keyLookupSql_; }
     // The rows of one statement on the table's database (or the main one); the engine's error
     // when it cannot run.
     Result<SqlRows> selectRows(const std::string& sql, const SqlValues& values, bool onMain = false) const;
@@ -170,6 +173,7 @@ private:
     std::string quotedTable_;
     std::string quotedKey_;
     bool isLocal_ = false;
+    std::string keyLookupSql_;
     mutable std::shared_ptr<const SqlFilter> filter_;
 };
 
@@ -205,10 +209,8 @@ public:
     }
     // Deleted rows are ignored.
     virtual Result<std::optional<T>> getByKeySync(const std::string& key) const {
-        auto column = quotedKey("getByKeySync");
-        if (!column.ok()) return failure(column.error());
-        return first("SELECT * FROM " + quotedTable() + " WHERE " + column.value() + " = ? AND [deleted] = 0 LIMIT 1",
-                     {key});
+        if (keyLookupSql().empty()) return failure(quotedKey("getByKeySync").error());
+        return first(keyLookupSql(), {key});
     }
     Result<std::optional<T>> getByExternalIdSync(int64_t externalIntId) const {
         return first("SELECT * FROM " + quotedTable() + " WHERE [externalIntId] = ? LIMIT 1", {externalIntId});

@@ -3,6 +3,8 @@
 
 #include "store/dao_sqlite/sqlite_record_map.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -29,6 +31,7 @@
 #include "store/services/change_feed.h"
 #include "store/services/store_faults.h"
 #include "store/services/sqlite_service.h"
+#include "store/services/sqlite_cursor_value.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
 #include "base/tools/record_id.h"
@@ -363,18 +366,25 @@ std::string describe(const BaseConvert& record) {
 
 // The common columns in the order they are read, with their types.
 struct CommonColumn {
-    const char* name;
-    const char* type;
+    std::string_view name;
+    const std::string& type;
 };
-constexpr CommonColumn kServerCommon[] = {
-    {"externalIntId", "I"},       {"deleted", "L"},           {"options", "C"},
-    {"customs", "C"},             {"isToSynchronize", "L"},   {"synchronizeError", "C"},
-    {"sysCreationDateTime", "T"}, {"sysModificationDateTime", "T"}, {"sysCreationUserId", "C"},
-    {"sysModificationUserId", "C"}, {"sysUId", "C"},
+const std::string kTypeText = "C";
+const std::string kTypeInteger = "I";
+const std::string kTypeBoolean = "L";
+const std::string kTypeTime = "T";
+const CommonColumn kServerCommon[] = {
+    {"externalIntId", kTypeInteger},        {"deleted", kTypeBoolean},
+    {"options", kTypeText},                 {"customs", kTypeText},
+    {"isToSynchronize", kTypeBoolean},      {"synchronizeError", kTypeText},
+    {"sysCreationDateTime", kTypeTime},     {"sysModificationDateTime", kTypeTime},
+    {"sysCreationUserId", kTypeText},       {"sysModificationUserId", kTypeText},
+    {"sysUId", kTypeText},
 };
-constexpr CommonColumn kAdminCommon[] = {
-    {"externalIntId", "I"}, {"isToSynchronize", "L"}, {"deleted", "L"},    {"synchronizeError", "C"},
-    {"createdBy", "C"},     {"modifiedBy", "C"},      {"created", "T"},    {"modified", "T"},
+const CommonColumn kAdminCommon[] = {
+    {"externalIntId", kTypeInteger}, {"isToSynchronize", kTypeBoolean}, {"deleted", kTypeBoolean},
+    {"synchronizeError", kTypeText}, {"createdBy", kTypeText},          {"modifiedBy", kTypeText},
+    {"created", kTypeTime},          {"modified", kTypeTime},
 };
 
 // The server tables' common columns' names quoted, in the order above.
@@ -469,7 +479,7 @@ Cell cellOf(const DynValue& v) {
 
 // A blob reads as a text of its bytes, as in a result row.
 Cell cellOf(const SqlCursor& cursor, int column) {
-    const SqlCursor::Value v = cursor.value(column);
+    const SqlCursor::Value v = sqliteColumnValue(static_cast<sqlite3_stmt*>(cursor.statement()), column);
     switch (v.type) {
         case SqlCursor::Type::Null: return {};
         case SqlCursor::Type::Integer: return {Cell::Kind::integer, v.integer, 0.0, {}};
@@ -478,13 +488,14 @@ Cell cellOf(const SqlCursor& cursor, int column) {
     }
 }
 
-[[noreturn]] void unexpected(const std::string& type, const Cell& v) {
+[[noreturn]] void unexpected(std::string_view type, const Cell& v) {
     const char* kind = v.isString() ? "text" : v.isDouble() ? "decimal" : v.isInt() ? "integer" : "other";
-    throw std::invalid_argument(std::string("a ") + kind + " value in a column of type " + type);
+    throw std::invalid_argument(std::string("a ") + kind + " value in a column of type " + std::string(type));
 }
 
-// Each type is one letter; this runs for each column of each row read.
-char typeLetter(const std::string& t) { return t.size() == 1 ? t[0] : '\0'; }
+// Each type is one letter; this runs for each column of each row read. The readers below take
+// the type by reference for their error alone: a row's read never touches it otherwise.
+char typeLetter(std::string_view t) { return t.size() == 1 ? t[0] : '\0'; }
 
 // The stored value of a column of type D or T (milliseconds since 1970), absent at 0.
 std::optional<DateTime> dateOf(const std::string& t, const Cell& v) {
@@ -537,9 +548,15 @@ FieldValue readValue(const std::string& t, const Cell& v) {
     }
 }
 
+// Whether the stored text holds an escaped bar: most texts hold no "&" at all, which one pass
+// over their bytes tells.
+bool holdsBarEscape(std::string_view text) {
+    return text.find('&') != std::string_view::npos && text.find(std::string_view(kBarEscape)) != std::string_view::npos;
+}
+
 // A bar inside a single text is kept escaped like in a list.
 void unescapeBars(std::string& text) {
-    if (text.find(kBarEscape) != std::string::npos) text = StringTools::replaceAll(text, kBarEscape, kBar);
+    if (holdsBarEscape(text)) text = StringTools::replaceAll(text, kBarEscape, kBar);
 }
 
 FieldValue scalarValue(const DicField& f, const Cell& v) {
@@ -570,26 +587,41 @@ int64_t parseInt(const DicField& f, std::string_view part) {
     badElement(f.type, "a whole number");
 }
 
-// A whole number of at most 15 digits, with an optional "-": its exact value, as from_chars
-// reads it ("-0" is -0.0); none for any other text.
-std::optional<double> shortWholeNumber(std::string_view t) {
+// A number of at most 15 digits in all, with an optional "-" and an optional "." followed by at
+// least one digit ("12", "-0.5", "3.25"): the value from_chars reads, worked out without it; none
+// for any other text. The digits make a whole number below 2^53 and their decimal places a power
+// of ten below 10^16, both exact as doubles, so their one division rounds as from_chars rounds the
+// text (to the nearest double); "-0" and "-0.0" are -0.0.
+std::optional<double> shortNumber(std::string_view t) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = !t.empty() && t.front() == '-';
-    const std::string_view digits = negative ? t.substr(1) : t;
-    if (digits.empty() || digits.size() > 15) return std::nullopt;
+    const std::string_view text = negative ? t.substr(1) : t;
+    if (text.empty() || text.size() > 16) return std::nullopt;
     int64_t n = 0;
-    for (const char c : digits) {
+    size_t digits = 0;
+    size_t point = std::string_view::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && point == std::string_view::npos && i > 0) {
+            point = i;
+            continue;
+        }
         if (c < '0' || c > '9') return std::nullopt;
         n = n * 10 + (c - '0');
+        ++digits;
     }
-    const auto d = static_cast<double>(n);
+    if (digits > 15 || point == text.size() - 1) return std::nullopt;
+    const size_t places = point == std::string_view::npos ? 0 : text.size() - 1 - point;
+    const double d = places == 0 ? static_cast<double>(n) : static_cast<double>(n) / kPowers[places];
     return negative ? -d : d;
 }
 
 double parseDouble(const DicField& f, std::string_view part) {
     const std::string_view t = trimBlanks(part);
     if (t.empty()) return 0.0;
-    // Most stored amounts are whole: read without the general parser.
-    if (const std::optional<double> whole = shortWholeNumber(t)) return *whole;
+    // Most stored amounts are short: read without the general parser.
+    if (const std::optional<double> shortValue = shortNumber(t)) return *shortValue;
     if (auto v = NumericTools::parseDouble(t)) return *v;
     badElement(f.type, "a number");
 }
@@ -602,9 +634,8 @@ bool parseBool(const DicField& f, std::string_view part) {
 }
 
 std::string elementText(std::string_view part) {
-    std::string text(part);
-    unescapeBars(text);
-    return text;
+    if (!holdsBarEscape(part)) return std::string(part);
+    return StringTools::replaceAll(std::string(part), kBarEscape, kBar);
 }
 
 FieldValue elementValue(const DicField& f, std::string_view part) {
@@ -656,6 +687,14 @@ struct PlanStep {
     // For a list sized by a count: its key's place in the plan's countKeys; -1 for one sized by
     // its data.
     int countSlot = -1;
+    // What a row's read asks of the field, kept here so that a row touches its step alone (a
+    // dictionary field is large, and a record has a hundred of them): the field's name (the
+    // plan's table holds it), whether it is a list and one sized by its data, and the member's
+    // reader when the value is written straight into it.
+    std::string_view name{};
+    bool list = false;
+    bool sizedByData = false;
+    const void* (*ref)(const BaseConvert&) = nullptr;
 };
 
 struct ReadPlan {
@@ -741,6 +780,9 @@ void makePlan(ReadPlan& plan, const DicTable& table, const RecordSchema& schema,
         const std::optional<size_t> column = find(f.name, next);
         if (!column) continue;
         PlanStep step{PlanStep::What::field, static_cast<int>(*column), i};
+        step.name = f.name;
+        step.list = f.isList();
+        step.sizedByData = f.repeatCountKey == "0";
         const FieldInfo* info = schema.find(f.name);
         step.optionalText = info != nullptr && info->kind == FieldKind::OptText;
         if (!info && schema.hasBaseFields) info = BaseOM::baseSchema().find(f.name);
@@ -751,6 +793,7 @@ void makePlan(ReadPlan& plan, const DicTable& table, const RecordSchema& schema,
             } else if (f.set.target_type() == *standard.listSet && f.resize.target_type() == *standard.listResize) {
                 step.direct = directList(f, *info);
             }
+            if (step.direct != Direct::none) step.ref = info->ref;
         }
         if (f.isList() && f.repeatCountKey != "0") {
             auto known = std::find_if(plan.countKeys.begin(), plan.countKeys.end(),
@@ -792,40 +835,38 @@ const StandardAccessors& standardAccessors() {
 }
 
 template <typename T>
-T& memberOf(const FieldInfo& info, BaseConvert& record) {
+T& memberOf(const PlanStep& step, BaseConvert& record) {
     // The member belongs to the record being filled: ref only hands it out as const.
-    return *static_cast<T*>(const_cast<void*>(info.ref(record)));
+    return *static_cast<T*>(const_cast<void*>(step.ref(record)));
 }
 
 // Writes the value straight into the member, as the standard setter would (the plan chose the
 // pair of type and kind).
 void writeScalar(const DicField& f, const PlanStep& step, BaseConvert& record, const Cell& v) {
-    const FieldInfo& info = *step.member;
     const std::string& t = f.type;
     switch (step.direct) {
         case Direct::text: {
-            std::string& m = memberOf<std::string>(info, record);
-            m.assign(textOf(t, v));
-            unescapeBars(m);
+            std::string& m = memberOf<std::string>(step, record);
+            const std::string_view text = textOf(t, v);
+            if (holdsBarEscape(text)) m = elementText(text);
+            else m.assign(text);
             return;
         }
         case Direct::optText: {
-            auto& m = memberOf<std::optional<std::string>>(info, record);
+            auto& m = memberOf<std::optional<std::string>>(step, record);
             if (v.isNull() && step.optionalText) {
                 m.reset();
                 return;
             }
-            std::string text(textOf(t, v));
-            unescapeBars(text);
-            m = std::move(text);
+            m = elementText(textOf(t, v));
             return;
         }
-        case Direct::integer: memberOf<int64_t>(info, record) = integerOf(t, v); return;
-        case Direct::optInteger: memberOf<std::optional<int64_t>>(info, record) = integerOf(t, v); return;
-        case Direct::decimal: memberOf<double>(info, record) = decimalOf(t, v); return;
-        case Direct::optDecimal: memberOf<std::optional<double>>(info, record) = decimalOf(t, v); return;
-        case Direct::date: memberOf<std::optional<DateTime>>(info, record) = dateOf(t, v); return;
-        case Direct::boolean: memberOf<bool>(info, record) = booleanOf(t, v); return;
+        case Direct::integer: memberOf<int64_t>(step, record) = integerOf(t, v); return;
+        case Direct::optInteger: memberOf<std::optional<int64_t>>(step, record) = integerOf(t, v); return;
+        case Direct::decimal: memberOf<double>(step, record) = decimalOf(t, v); return;
+        case Direct::optDecimal: memberOf<std::optional<double>>(step, record) = decimalOf(t, v); return;
+        case Direct::date: memberOf<std::optional<DateTime>>(step, record) = dateOf(t, v); return;
+        case Direct::boolean: memberOf<bool>(step, record) = booleanOf(t, v); return;
         default: throw std::logic_error("no member to write " + f.name + " into");
     }
 }
@@ -862,22 +903,21 @@ void fillList(std::vector<T>& list, int64_t n, std::string_view text, int64_t& i
 
 void writeList(const DicField& f, const PlanStep& step, BaseConvert& record, int64_t n, std::string_view text,
                int64_t& index) {
-    const FieldInfo& info = *step.member;
     switch (step.direct) {
         case Direct::listText:
-            fillList(memberOf<std::vector<std::string>>(info, record), n, text, index,
+            fillList(memberOf<std::vector<std::string>>(step, record), n, text, index,
                      [](std::string_view part) { return elementText(part); });
             return;
         case Direct::listInteger:
-            fillList(memberOf<std::vector<int64_t>>(info, record), n, text, index,
+            fillList(memberOf<std::vector<int64_t>>(step, record), n, text, index,
                      [&f](std::string_view part) { return parseInt(f, part); });
             return;
         case Direct::listDecimal:
-            fillList(memberOf<std::vector<double>>(info, record), n, text, index,
+            fillList(memberOf<std::vector<double>>(step, record), n, text, index,
                      [&f](std::string_view part) { return parseDouble(f, part); });
             return;
         case Direct::listBoolean:
-            fillList(memberOf<std::vector<bool>>(info, record), n, text, index,
+            fillList(memberOf<std::vector<bool>>(step, record), n, text, index,
                      [&f](std::string_view part) { return parseBool(f, part); });
             return;
         default: throw std::logic_error("no member to write " + f.name + " into");
@@ -886,7 +926,7 @@ void writeList(const DicField& f, const PlanStep& step, BaseConvert& record, int
 
 // The common field of the server set at that position.
 void readServerCommon(BaseOM& om, size_t index, const Cell& v) {
-    const char* type = kServerCommon[index].type;
+    const std::string& type = kServerCommon[index].type;
     auto text = [&]() { return std::string(textOf(type, v)); };
     switch (index) {
         case 0: om.externalIntId = integerOf(type, v); break;
@@ -930,7 +970,7 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, CellAt&& cell,
         index = -1;
         if (step.what == PlanStep::What::id) {
             fieldName = "id";
-            setRecordId(record, integerOf("I", v));
+            setRecordId(record, integerOf(kTypeInteger, v));
             continue;
         }
         if (step.what == PlanStep::What::common) {
@@ -944,9 +984,10 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, CellAt&& cell,
             }
             continue;
         }
+        // The field itself is reached only where the step does not say what to do.
         const DicField& f = fields[step.index];
-        fieldName = f.name;
-        if (!f.isList()) {
+        fieldName = step.name;
+        if (!step.list) {
             if (direct && step.direct != Direct::none) {
                 writeScalar(f, step, record, v);
                 continue;
@@ -959,16 +1000,17 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, CellAt&& cell,
         }
         if (!v.isNull() && !v.isString()) unexpected("list of " + f.type, v);
         const std::string_view text = v.isNull() ? std::string_view() : v.s;
-        const bool sizedByData = f.repeatCountKey == "0";
+        const bool sizedByData = step.sizedByData;
         int64_t n = sizedByData ? 0 : countOf(f, step.countSlot);
         if (text.empty() && n == 0) continue;
         const int64_t stored = partCount(text);
         n = sizedByData ? stored : std::max(n, stored);
-        if (!f.resize) throw std::logic_error("the list field has no resize");
+        // A list written straight into its member has the standard resize (the plan saw it).
         if (direct && step.direct != Direct::none) {
             writeList(f, step, record, n, text, index);
             continue;
         }
+        if (!f.resize) throw std::logic_error("the list field has no resize");
         check(f.resize(record, CountMap{{f.repeatCountKey, n}}));
         forEachPart(text, [&](int64_t i, std::string_view part) {
             index = i;

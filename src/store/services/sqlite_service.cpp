@@ -29,6 +29,7 @@
 #include "base/tools/string_tools.h"
 #include "model/dictionary/dic_table.h"
 #include "store/services/change_feed.h"
+#include "store/services/sqlite_cursor_value.h"
 #include "store/services/wal_checkpointer.h"
 
 namespace neska {
@@ -214,29 +215,7 @@ std::atomic<int64_t> lockWaitCount{0};
 int64_t sqliteLockWaits() { return lockWaitCount.load(); }
 
 SqlCursor::Value SqlCursor::value(int column) const {
-    sqlite3_value* v = sqlite3_column_value(static_cast<sqlite3_stmt*>(statement_), column);
-    switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER: return {Type::Integer, sqlite3_value_int64(v), 0.0, {}};
-        case SQLITE_FLOAT: return {Type::Real, 0, sqlite3_value_double(v), {}};
-        case SQLITE_NULL: return {};
-        case SQLITE_TEXT:
-            // A UTF-8 text's bytes as they are stored: the engine's text would first be copied
-            // to end it with a zero, which a view does not need.
-            if (sqlite3_value_encoding(v) == SQLITE_UTF8) {
-                const auto* bytes = static_cast<const char*>(sqlite3_value_blob(v));
-                const int size = sqlite3_value_bytes(v);
-                return {Type::Text, 0, 0.0,
-                        bytes ? std::string_view(bytes, static_cast<size_t>(size)) : std::string_view()};
-            }
-            [[fallthrough]];
-        default: {
-            const bool blob = sqlite3_value_type(v) == SQLITE_BLOB;
-            const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            const std::string_view text = bytes ? std::string_view(bytes, static_cast<size_t>(sqlite3_value_bytes(v)))
-                                                : std::string_view();
-            return {blob ? Type::Blob : Type::Text, 0, 0.0, text};
-        }
-    }
+    return sqliteColumnValue(static_cast<sqlite3_stmt*>(statement_), column);
 }
 
 int SqlCursor::columnCount() const { return sqlite3_column_count(static_cast<sqlite3_stmt*>(statement_)); }

@@ -112,6 +112,8 @@ public:
     std::shared_ptr<const void> memo() const;
     // Keeps value with the statement (nothing when the statement keeps nothing).
     void keepMemo(std::shared_ptr<const void> value) const;
+    // The engine's statement, for the engine's own readers (sqlite_cursor_value.h).
+    void* statement() const { return statement_; }
 
 private:
     void* statement_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -646,6 +647,21 @@ TEST_F(SqliteRecordMapTest, EachKindOfStoredValueReadsTheSameInPlaceAsFromItsRow
                                                 -12, 0, 2.5};
              ASSERT_EQ(c.valueNumerics, expected);
              EXPECT_TRUE(std::signbit(c.valueNumerics[1]));
+         }},
+        {"short and long decimals in a list, each as the general parser reads it", "valueNumerics",
+         DynValue("0.1|-0.0|2.675|1.005|123456789.012345|99999999999999.9|0.00000000000001|1234567890.123456|"
+                  "0.30000000000000004|-7.25|1.5e3| 4.50 |00.5"),
+         [](const LookupCode& c) {
+             const char* texts[] = {"0.1", "-0.0", "2.675", "1.005", "123456789.012345", "99999999999999.9",
+                                    "0.00000000000001", "1234567890.123456", "0.30000000000000004", "-7.25",
+                                    "1.5e3", "4.50", "00.5"};
+             ASSERT_EQ(c.valueNumerics.size(), std::size(texts));
+             for (size_t i = 0; i < std::size(texts); ++i) {
+                 const std::optional<double> expected = NumericTools::parseDouble(texts[i]);
+                 ASSERT_TRUE(expected) << texts[i];
+                 EXPECT_EQ(c.valueNumerics[i], *expected) << texts[i];
+                 EXPECT_EQ(std::signbit(c.valueNumerics[i]), std::signbit(*expected)) << texts[i];
+             }
          }},
         {"a list left NULL", "valueNumerics", DynValue(),
          [](const LookupCode& c) { EXPECT_EQ(c.valueNumerics, std::vector<double>(5)); }},
