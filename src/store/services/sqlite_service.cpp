@@ -557,19 +557,25 @@ void recordPlan(SqliteConnection& c, const std::string& sql, const SqlValues& va
     recorder(sql, details);
 }
 
+// Resets the statement and drops its bound values when the run leaves, however it leaves.
+struct RawRunDone {
+    sqlite3_stmt* st;
+    explicit RawRunDone(sqlite3_stmt* statement) : st(statement) {}
+    RawRunDone(const RawRunDone&) = delete;
+    RawRunDone& operator=(const RawRunDone&) = delete;
+    ~RawRunDone() {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+};
+
 // Steps the statement, handing each row to eachRow until it answers false.
 template <class EachRow>
 void stepRows(SqliteConnection& c, const std::string& sql, const SqlValues& values, EachRow&& eachRow) {
     recordPlan(c, sql, values);
     const SqliteConnection::Raw prepared = c.preparedRaw(sql);
     sqlite3_stmt* st = prepared.statement();
-    struct Done {
-        sqlite3_stmt* st;
-        ~Done() {
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-        }
-    } done{st};
+    const RawRunDone done{st};
     bindAllRaw(st, values);
     const SqlCursor cursor(st, prepared.memo());
     for (;;) {
@@ -676,14 +682,8 @@ void executeViews(SqliteConnection& c, const std::string& sql, const SqlValueVie
     if (planRecorder) recordPlan(c, sql, copiesOf(values));
     const SqliteConnection::Raw prepared = c.preparedRaw(sql);
     sqlite3_stmt* st = prepared.statement();
-    // Reset and unbound when done: no view of the caller's texts stays with the statement.
-    struct Done {
-        sqlite3_stmt* st;
-        ~Done() {
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-        }
-    } done{st};
+    // No view of the caller's texts stays with the statement.
+    const RawRunDone done{st};
     bindViews(st, values);
     for (;;) {
         const int rc = sqlite3_step(st);
