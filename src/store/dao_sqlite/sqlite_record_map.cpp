@@ -176,12 +176,48 @@ Column listColumn(const DicField& f, int64_t n, Element&& element, MadeTexts& ma
 
 // --- Columns read straight from the record's members ---
 
-// How a save reads a field's member when the dictionary's standard accessors would read it: the
-// member's kind (a list's element kind). none: through the accessors.
-enum class DirectGet : uint8_t {
+// How a field's member is read or written when the dictionary's standard accessors would do it:
+// the member's kind (a list's element kind). none: through the accessors.
+enum class Direct : uint8_t {
     none, text, optText, integer, optInteger, decimal, optDecimal, date, boolean,
     listText, listInteger, listDecimal, listBoolean,
 };
+
+char typeLetter(std::string_view t) { return t.size() == 1 ? t[0] : '\0'; }
+
+// The pairs of dictionary type and member kind that the standard accessors read and write as they are.
+Direct directScalar(const DicField& f, const FieldInfo& info) {
+    switch (typeLetter(f.type)) {
+        case 'C':
+        case 'M':
+            if (info.kind == FieldKind::Text) return Direct::text;
+            if (info.kind == FieldKind::OptText) return Direct::optText;
+            return Direct::none;
+        case 'I':
+            if (info.kind == FieldKind::Int) return Direct::integer;
+            if (info.kind == FieldKind::OptInt) return Direct::optInteger;
+            return Direct::none;
+        case 'F':
+            if (info.kind == FieldKind::Double) return Direct::decimal;
+            if (info.kind == FieldKind::OptDouble) return Direct::optDecimal;
+            return Direct::none;
+        case 'D':
+        case 'T': return info.kind == FieldKind::DateTime ? Direct::date : Direct::none;
+        case 'L': return info.kind == FieldKind::Bool ? Direct::boolean : Direct::none;
+        default: return Direct::none;
+    }
+}
+
+Direct directList(const DicField& f, const FieldInfo& info) {
+    switch (typeLetter(f.type)) {
+        case 'C':
+        case 'M': return info.kind == FieldKind::ListText ? Direct::listText : Direct::none;
+        case 'I': return info.kind == FieldKind::ListInt ? Direct::listInteger : Direct::none;
+        case 'F': return info.kind == FieldKind::ListDouble ? Direct::listDecimal : Direct::none;
+        case 'L': return info.kind == FieldKind::ListBool ? Direct::listBoolean : Direct::none;
+        default: return Direct::none;
+    }
+}
 
 template <typename T>
 const T& memberRef(const FieldInfo& info, const BaseConvert& record) {
@@ -204,7 +240,7 @@ void joinList(const std::vector<T>& list, std::string& text, Empty&& isEmpty, Ap
 // member kind that the standard accessors hand over as they are): the value listColumn or
 // scalarColumn makes of what the accessors would give, a text as a view of the member where that
 // is the value.
-Column directColumn(const DicField& f, DirectGet direct, bool optionalText, const FieldInfo& info,
+Column directColumn(const DicField& f, Direct direct, bool optionalText, const FieldInfo& info,
                     const BaseConvert& record, MadeTexts& made) {
     auto text = [&](std::string_view value) {
         Column c = textColumn(f.name, value);
@@ -217,21 +253,21 @@ Column directColumn(const DicField& f, DirectGet direct, bool optionalText, cons
         return textColumn(f.name, joined);
     };
     switch (direct) {
-        case DirectGet::text: return text(memberRef<std::string>(info, record));
-        case DirectGet::optText: {
+        case Direct::text: return text(memberRef<std::string>(info, record));
+        case Direct::optText: {
             const auto& m = memberRef<std::optional<std::string>>(info, record);
             return m ? text(*m) : nullTextColumn(f.name);
         }
-        case DirectGet::integer: return intColumn(f.name, memberRef<int64_t>(info, record));
-        case DirectGet::optInteger: return intColumn(f.name, memberRef<std::optional<int64_t>>(info, record).value_or(0));
-        case DirectGet::decimal:
+        case Direct::integer: return intColumn(f.name, memberRef<int64_t>(info, record));
+        case Direct::optInteger: return intColumn(f.name, memberRef<std::optional<int64_t>>(info, record).value_or(0));
+        case Direct::decimal:
             return decimalColumn(f.name, NumericTools::toDouble(memberRef<double>(info, record), f.decimals));
-        case DirectGet::optDecimal:
+        case Direct::optDecimal:
             return decimalColumn(f.name, NumericTools::toDouble(
                                              memberRef<std::optional<double>>(info, record).value_or(0.0), f.decimals));
-        case DirectGet::date: return intColumn(f.name, millis(memberRef<std::optional<DateTime>>(info, record)));
-        case DirectGet::boolean: return boolColumn(f.name, memberRef<bool>(info, record));
-        case DirectGet::listText:
+        case Direct::date: return intColumn(f.name, millis(memberRef<std::optional<DateTime>>(info, record)));
+        case Direct::boolean: return boolColumn(f.name, memberRef<bool>(info, record));
+        case Direct::listText:
             return list([&](std::string& out) {
                 joinList(
                     memberRef<std::vector<std::string>>(info, record), out,
@@ -242,7 +278,7 @@ Column directColumn(const DicField& f, DirectGet direct, bool optionalText, cons
                         else out += StringTools::replaceAll(e, kBar, kBarEscape);
                     });
             });
-        case DirectGet::listInteger:
+        case Direct::listInteger:
             return list([&](std::string& out) {
                 joinList(
                     memberRef<std::vector<int64_t>>(info, record), out, [](int64_t e) { return e == 0; },
@@ -252,54 +288,22 @@ Column directColumn(const DicField& f, DirectGet direct, bool optionalText, cons
                         out.append(digits, end);
                     });
             });
-        case DirectGet::listDecimal:
+        case Direct::listDecimal:
             return list([&](std::string& out) {
                 joinList(
                     memberRef<std::vector<double>>(info, record), out,
                     [](double e) { return e == 0.0; },  // NaN is not empty
                     [&](double e) { out += NumericTools::removeZeroDecimals(e, f.decimals); });
             });
-        case DirectGet::listBoolean:
+        case Direct::listBoolean:
             return list([&](std::string& out) {
                 joinList(
                     memberRef<std::vector<bool>>(info, record), out, [](bool e) { return !e; },
                     [&out](bool e) { out += e ? '1' : '0'; });
             });
-        case DirectGet::none: break;
+        case Direct::none: break;
     }
     throw std::logic_error("no member to read " + f.name + " from");
-}
-
-// The pairs of dictionary type and member kind that directColumn reads.
-DirectGet directGet(const DicField& f, const FieldInfo& info) {
-    const char type = f.type.size() == 1 ? f.type[0] : '\0';
-    const FieldKind k = info.kind;
-    if (f.isList()) {
-        switch (type) {
-            case 'C':
-            case 'M': return k == FieldKind::ListText ? DirectGet::listText : DirectGet::none;
-            case 'I': return k == FieldKind::ListInt ? DirectGet::listInteger : DirectGet::none;
-            case 'F': return k == FieldKind::ListDouble ? DirectGet::listDecimal : DirectGet::none;
-            case 'L': return k == FieldKind::ListBool ? DirectGet::listBoolean : DirectGet::none;
-            default: return DirectGet::none;
-        }
-    }
-    switch (type) {
-        case 'C':
-        case 'M':
-            if (k == FieldKind::Text) return DirectGet::text;
-            return k == FieldKind::OptText ? DirectGet::optText : DirectGet::none;
-        case 'I':
-            if (k == FieldKind::Int) return DirectGet::integer;
-            return k == FieldKind::OptInt ? DirectGet::optInteger : DirectGet::none;
-        case 'F':
-            if (k == FieldKind::Double) return DirectGet::decimal;
-            return k == FieldKind::OptDouble ? DirectGet::optDecimal : DirectGet::none;
-        case 'D':
-        case 'T': return k == FieldKind::DateTime ? DirectGet::date : DirectGet::none;
-        case 'L': return k == FieldKind::Bool ? DirectGet::boolean : DirectGet::none;
-        default: return DirectGet::none;
-    }
 }
 
 // Whether the stored value already is the value (texts as texts, numbers as numbers, booleans
@@ -495,7 +499,6 @@ Cell cellOf(const SqlCursor& cursor, int column) {
 
 // Each type is one letter; this runs for each column of each row read. The readers below take
 // the type by reference for their error alone: a row's read never touches it otherwise.
-char typeLetter(std::string_view t) { return t.size() == 1 ? t[0] : '\0'; }
 
 // The stored value of a column of type D or T (milliseconds since 1970), absent at 0.
 std::optional<DateTime> dateOf(const std::string& t, const Cell& v) {
@@ -665,13 +668,6 @@ int64_t listCount(const std::string& key) {
 
 // --- The plan of a read: which column goes where ---
 
-// How a field's stored value reaches its member when the dictionary's standard accessors would
-// write it there: the member's kind (a list's element kind). none: through the field's setter.
-enum class Direct : uint8_t {
-    none, text, optText, integer, optInteger, decimal, optDecimal, date, boolean,
-    listText, listInteger, listDecimal, listBoolean,
-};
-
 // One column to read: a dictionary field (its position in the table's fields), the local id, or
 // a common field (its position in its list above).
 struct PlanStep {
@@ -725,40 +721,6 @@ struct StandardAccessors {
 };
 
 const StandardAccessors& standardAccessors();
-
-// The pairs of dictionary type and member kind that the standard setter writes as they are.
-Direct directScalar(const DicField& f, const FieldInfo& info) {
-    switch (typeLetter(f.type)) {
-        case 'C':
-        case 'M':
-            if (info.kind == FieldKind::Text) return Direct::text;
-            if (info.kind == FieldKind::OptText) return Direct::optText;
-            return Direct::none;
-        case 'I':
-            if (info.kind == FieldKind::Int) return Direct::integer;
-            if (info.kind == FieldKind::OptInt) return Direct::optInteger;
-            return Direct::none;
-        case 'F':
-            if (info.kind == FieldKind::Double) return Direct::decimal;
-            if (info.kind == FieldKind::OptDouble) return Direct::optDecimal;
-            return Direct::none;
-        case 'D':
-        case 'T': return info.kind == FieldKind::DateTime ? Direct::date : Direct::none;
-        case 'L': return info.kind == FieldKind::Bool ? Direct::boolean : Direct::none;
-        default: return Direct::none;
-    }
-}
-
-Direct directList(const DicField& f, const FieldInfo& info) {
-    switch (typeLetter(f.type)) {
-        case 'C':
-        case 'M': return info.kind == FieldKind::ListText ? Direct::listText : Direct::none;
-        case 'I': return info.kind == FieldKind::ListInt ? Direct::listInteger : Direct::none;
-        case 'F': return info.kind == FieldKind::ListDouble ? Direct::listDecimal : Direct::none;
-        case 'L': return info.kind == FieldKind::ListBool ? Direct::listBoolean : Direct::none;
-        default: return Direct::none;
-    }
-}
 
 // The plan of a row whose columns find(name, next) finds (the first column of that name, or
 // none), read into a record of that schema: the fields in the dictionary's order, the id, then
@@ -1079,7 +1041,7 @@ struct WriteStep {
     std::string quoted;
     bool optionalText = false;
     const FieldInfo* member = nullptr;
-    DirectGet direct = DirectGet::none;
+    Direct direct = Direct::none;
 };
 
 struct WritePlan {
@@ -1127,7 +1089,7 @@ void makeWritePlan(WritePlan& plan, const DicTable& table, const RecordSchema& s
                                             : f.get && f.get.target_type() == *standard.scalarGet;
         if (direct && standardGet && info && info->get) {
             step.member = info;
-            if (info->ref) step.direct = directGet(f, *info);
+            if (info->ref) step.direct = f.isList() ? directList(f, *info) : directScalar(f, *info);
         }
         plan.steps.push_back(std::move(step));
     }
@@ -1248,7 +1210,7 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
         for (const WriteStep& step : plan->steps) {
             const DicField& f = fields[step.index];
             Column c = [&]() {
-                if (step.direct != DirectGet::none)
+                if (step.direct != Direct::none)
                     return directColumn(f, step.direct, step.optionalText, *step.member, record, made);
                 if (!f.isList())
                     return scalarColumn(f, step.member ? step.member->get(record) : f.get(record, std::nullopt),
