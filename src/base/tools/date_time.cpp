@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -127,6 +128,26 @@ int64_t localShiftAt(int64_t secs) {
     return shiftOf(secs);
 }
 
+// The instant (seconds) whose local wall clock reads wallSecs, as mktime gives it, answered from
+// the shifts kept above where the local clock keeps one shift around that instant: three hours
+// either side, hour by hour, and a day and two hours either side (the widest change of shift a
+// zone can make). Exactly one instant then reads that wall time, and mktime finds that one. Near
+// a change (a wall time read twice or never) and outside 1900-2200 there is no answer: mktime
+// settles those itself.
+std::optional<int64_t> steadyLocalInstant(int64_t wallSecs) {
+    constexpr int64_t kFrom = -2'208'988'800;  // 1900-01-01
+    constexpr int64_t kTo = 7'258'118'400;     // 2200-01-01
+    constexpr int64_t kNear = 3;               // hours, each checked
+    constexpr int64_t kWidest = 26 * 3600;     // from UTC-12 to UTC+14
+    if (wallSecs < kFrom || wallSecs > kTo) return std::nullopt;
+    const int64_t shift = localShiftAt(wallSecs - localShiftAt(wallSecs));
+    const int64_t instant = wallSecs - shift;
+    if (localShiftAt(instant - kWidest) != shift || localShiftAt(instant + kWidest) != shift) return std::nullopt;
+    for (int64_t h = -kNear; h <= kNear; ++h)
+        if (localShiftAt(instant + h * 3600) != shift) return std::nullopt;
+    return instant;
+}
+
 std::string pad(int64_t v, int width) {
     bool neg = v < 0;
     std::string s = std::to_string(neg ? -v : v);
@@ -177,6 +198,8 @@ int64_t DateTime::epochMicros() const {
     if (utc_) return wall_;
     int64_t secs = floorDiv(wall_, kMicrosPerSecond);
     int64_t micro = wall_ - secs * kMicrosPerSecond;
+    // mktime runs the C library's tzset, which looks at the zone file again at every call.
+    if (const std::optional<int64_t> instant = steadyLocalInstant(secs)) return *instant * kMicrosPerSecond + micro;
     Fields f = fieldsOf(secs * kMicrosPerSecond);
     std::tm tm{};
     tm.tm_year = f.year - 1900;

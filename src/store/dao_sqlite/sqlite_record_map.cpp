@@ -1198,8 +1198,10 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
         values.clear();
         made.clear();
         std::vector<std::string_view> changed;
+        // The columns come in the order the table stores them: each is found at once.
+        size_t storedNext = 0;
         auto consider = [&](Column&& c) {
-            if (insert ? c.empty : sameAsStored(c, stored->find(c.name))) return;
+            if (insert ? c.empty : sameAsStored(c, stored->find(c.name, storedNext))) return;
             written.push_back(c.quoted ? c.quoted : &quotedCommon(c.name));
             if (!insert) changed.push_back(c.name);
             values.push_back(c.value);

@@ -91,15 +91,24 @@ public:
     // Statements with bound values, prepared once per connection and text: the stores repeat
     // the same few texts per table, and preparing is most of the cost of a one-row statement.
     // Declared after db, so they are finalised before it closes.
-    SQLite::Statement& prepared(const std::string& sql) {
+    SQLite::Statement& prepared(const std::string& sql) { return *preparedWithColumns(sql).statement; }
+    // The same, with the names of its result's columns as its last rows had them.
+    struct KeptColumns {
+        std::shared_ptr<const SqlRow::Columns> columns;
+    };
+    struct Prepared {
+        std::unique_ptr<SQLite::Statement> statement;
+        KeptColumns kept;
+    };
+    Prepared& preparedWithColumns(const std::string& sql) {
         auto it = statements.find(sql);
         if (it == statements.end()) {
             if (statements.size() >= kMaxStatements) statements.clear();
-            it = statements.emplace(sql, std::make_unique<SQLite::Statement>(db, sql)).first;
+            it = statements.emplace(sql, Prepared{std::make_unique<SQLite::Statement>(db, sql), {}}).first;
         }
-        it->second->tryReset();
-        it->second->clearBindings();
-        return *it->second;
+        it->second.statement->tryReset();
+        it->second.statement->clearBindings();
+        return it->second;
     }
 
     // The same, on the engine's own interface, for the scans and readers that read columns in
@@ -177,7 +186,7 @@ private:
     static inline std::atomic<uint64_t> nextSerial{0};
     std::vector<Watched> watched;
     static constexpr size_t kMaxStatements = 256;
-    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements;
+    std::unordered_map<std::string, Prepared> statements;
     std::unordered_map<std::string, RawStatement> rawStatements;
 };
 
@@ -501,13 +510,21 @@ DynValue columnValue(const SQLite::Column& c) {
     }
 }
 
-SqlRows readRows(SQLite::Statement& st) {
-    auto columns = std::make_shared<SqlRow::Columns>();
+// The names are those kept with the statement while they read the same: the one-row reads of a
+// save and a lookup repeat the same statement, and comparing the names costs less than making them.
+SqlRows readRows(SQLite::Statement& st, SqliteConnection::KeptColumns& kept) {
     const int n = st.getColumnCount();
-    for (int i = 0; i < n; ++i) {
-        columns->names.emplace_back(st.getColumnName(i));
-        columns->index.emplace(columns->names.back(), static_cast<size_t>(i));  // the first of a name wins
+    bool same = kept.columns && kept.columns->names.size() == static_cast<size_t>(n);
+    for (int i = 0; same && i < n; ++i) same = kept.columns->names[static_cast<size_t>(i)] == st.getColumnName(i);
+    if (!same) {
+        auto made = std::make_shared<SqlRow::Columns>();
+        for (int i = 0; i < n; ++i) {
+            made->names.emplace_back(st.getColumnName(i));
+            made->index.emplace(made->names.back(), static_cast<size_t>(i));  // the first of a name wins
+        }
+        kept.columns = std::move(made);
     }
+    const std::shared_ptr<const SqlRow::Columns>& columns = kept.columns;
     SqlRows rows;
     while (st.executeStep()) {
         std::vector<DynValue> values;
@@ -694,10 +711,11 @@ void executeViews(SqliteConnection& c, const std::string& sql, const SqlValueVie
 
 SqlRows select(SqliteConnection& c, const std::string& sql, const SqlValues& values) {
     recordPlan(c, sql, values);
-    SQLite::Statement& st = c.prepared(sql);
+    SqliteConnection::Prepared& prepared = c.preparedWithColumns(sql);
+    SQLite::Statement& st = *prepared.statement;
     ResetWhenDone done{st};
     bindAll(st, values);
-    return readRows(st);
+    return readRows(st, prepared.kept);
 }
 
 // Runs `run` until it succeeds, fails otherwise than on a lock, or has failed kMaxAttempts

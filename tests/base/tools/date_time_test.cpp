@@ -166,6 +166,45 @@ TEST_F(DateTimeZone, AChangeOfZoneIsReadAtOnce) {
     EXPECT_EQ(instant.toLocal().toIso8601(), "2024-07-15T12:00:00.000");
 }
 
+// A local wall time's instant is the C library's mktime's, in zones with summer time, with shifts
+// of a quarter or half an hour, and across the day skipped in 2011 and the day read twice in 1969:
+// wall times every 37 min 13 s over stretches that hold such changes, each read twice.
+TEST_F(DateTimeZone, LocalWallTimesHaveTheInstantsMktimeGivesThem) {
+    struct Stretch {
+        int fromYear, fromMonth, toYear, toMonth;
+    };
+    const std::vector<Stretch> stretches{{1900, 1, 1900, 3}, {1944, 1, 1945, 1}, {1969, 1, 1970, 2},
+                                         {1993, 6, 1993, 10}, {2011, 11, 2012, 2}, {2026, 1, 2027, 1},
+                                         {2199, 10, 2200, 2}};
+    for (const char* zone : {"Europe/Brussels", "Australia/Lord_Howe", "Asia/Kathmandu", "America/St_Johns",
+                             "Pacific/Apia", "Pacific/Kwajalein", "UTC"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        for (const Stretch& st : stretches) {
+            const int64_t from = DateTime::local(st.fromYear, st.fromMonth, 1).wallMicros() / 1'000'000;
+            const int64_t to = DateTime::local(st.toYear, st.toMonth, 1).wallMicros() / 1'000'000;
+            for (int64_t wall = from; wall < to; wall += 37 * 60 + 13) {
+                const DateTime local = DateTime::fromEpochMicros(wall * 1'000'000, true);  // its fields only
+                const DateTime read = DateTime::local(local.year(), local.month(), local.day(), local.hour(),
+                                                      local.minute(), local.second(), 250);
+                std::tm tm{};
+                tm.tm_year = local.year() - 1900;
+                tm.tm_mon = local.month() - 1;
+                tm.tm_mday = local.day();
+                tm.tm_hour = local.hour();
+                tm.tm_min = local.minute();
+                tm.tm_sec = local.second();
+                tm.tm_isdst = -1;
+                const int64_t expected = static_cast<int64_t>(mktime(&tm)) * 1'000'000 + 250'000;
+                for (int pass = 0; pass < 2; ++pass)
+                    ASSERT_EQ(read.epochMicros(), expected) << zone << " " << read.toIso8601() << " pass " << pass;
+            }
+        }
+    }
+    setenv("TZ", "Europe/Brussels", 1);
+    tzset();
+}
+
 TEST(DateTimeNow, UtcNowIsTheSameInstantAsLocalNow) {
     const DateTime utc = DateTime::nowUtc();
     const DateTime local = DateTime::now();
