@@ -29,6 +29,7 @@
 #include "base/tools/string_tools.h"
 #include "model/dictionary/dic_table.h"
 #include "store/services/change_feed.h"
+#include "store/services/sqlite_allocator.h"
 #include "store/services/sqlite_cursor_value.h"
 #include "store/services/wal_checkpointer.h"
 
@@ -292,10 +293,11 @@ thread_local Engine engine;
 // The engine keeps figures of its memory, which the program never reads, under a lock of the whole
 // process at every allocation and release; a lookup of a wide row makes about one of each per text
 // column. They can only be turned off before the engine's first use: later the call is refused and
-// nothing changes.
-void withoutMemoryStatistics() {
+// nothing changes. The same holds for the allocator the engine takes (SqliteAllocator).
+void configureTheEngine() {
     static const bool once = [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        SqliteAllocator::install();
         return true;
     }();
     (void)once;
@@ -957,7 +959,7 @@ bool SqliteService::open(const std::string& dbName) {
 }
 
 bool SqliteService::openNew(const std::string& dbName) {
-    withoutMemoryStatistics();
+    configureTheEngine();
     // One pair per thread: the previous folder's pair goes first (the kept ones with it).
     if (isOpen()) close();
     const uint64_t generation = currentGeneration();
