@@ -129,22 +129,22 @@ int64_t localShiftAt(int64_t secs) {
 }
 
 // The instant (seconds) whose local wall clock reads wallSecs, as mktime gives it, answered from
-// the shifts kept above where the local clock keeps one shift around that instant: three hours
-// either side, hour by hour, and a day and two hours either side (the widest change of shift a
-// zone can make). Exactly one instant then reads that wall time, and mktime finds that one. Near
+// the shifts kept above when the local clock has one shift at that instant and a day and two hours
+// either side of it (the widest change of shift a zone can make): no zone changes its shift twice
+// within 95 hours from 1900 to 2200 (the zone database's closest pair, Freetown in 1939), so the
+// shift holds throughout, exactly one instant reads that wall time, and mktime finds that one. Near
 // a change (a wall time read twice or never) and outside 1900-2200 there is no answer: mktime
 // settles those itself.
 std::optional<int64_t> steadyLocalInstant(int64_t wallSecs) {
     constexpr int64_t kFrom = -2'208'988'800;  // 1900-01-01
     constexpr int64_t kTo = 7'258'118'400;     // 2200-01-01
-    constexpr int64_t kNear = 3;               // hours, each checked
     constexpr int64_t kWidest = 26 * 3600;     // from UTC-12 to UTC+14
     if (wallSecs < kFrom || wallSecs > kTo) return std::nullopt;
     const int64_t shift = localShiftAt(wallSecs - localShiftAt(wallSecs));
     const int64_t instant = wallSecs - shift;
-    if (localShiftAt(instant - kWidest) != shift || localShiftAt(instant + kWidest) != shift) return std::nullopt;
-    for (int64_t h = -kNear; h <= kNear; ++h)
-        if (localShiftAt(instant + h * 3600) != shift) return std::nullopt;
+    if (localShiftAt(instant) != shift || localShiftAt(instant - kWidest) != shift ||
+        localShiftAt(instant + kWidest) != shift)
+        return std::nullopt;
     return instant;
 }
 

@@ -167,17 +167,18 @@ TEST_F(DateTimeZone, AChangeOfZoneIsReadAtOnce) {
 }
 
 // A local wall time's instant is the C library's mktime's, in zones with summer time, with shifts
-// of a quarter or half an hour, and across the day skipped in 2011 and the day read twice in 1969:
+// of a quarter or half an hour, across the day skipped in 2011 and the day read twice in 1969, and
+// around the two changes of 1939 that lie closest together in the zone database (four days apart):
 // wall times every 37 min 13 s over stretches that hold such changes, each read twice.
 TEST_F(DateTimeZone, LocalWallTimesHaveTheInstantsMktimeGivesThem) {
     struct Stretch {
         int fromYear, fromMonth, toYear, toMonth;
     };
-    const std::vector<Stretch> stretches{{1900, 1, 1900, 3}, {1944, 1, 1945, 1}, {1969, 1, 1970, 2},
+    const std::vector<Stretch> stretches{{1900, 1, 1900, 3}, {1939, 6, 1939, 12}, {1944, 1, 1945, 1}, {1969, 1, 1970, 2},
                                          {1993, 6, 1993, 10}, {2011, 11, 2012, 2}, {2026, 1, 2027, 1},
                                          {2199, 10, 2200, 2}};
     for (const char* zone : {"Europe/Brussels", "Australia/Lord_Howe", "Asia/Kathmandu", "America/St_Johns",
-                             "Pacific/Apia", "Pacific/Kwajalein", "UTC"}) {
+                             "Pacific/Apia", "Pacific/Kwajalein", "Africa/Freetown", "UTC"}) {
         setenv("TZ", zone, 1);
         tzset();
         for (const Stretch& st : stretches) {
