@@ -198,7 +198,7 @@ int64_t DateTime::epochMicros() const {
     if (utc_) return wall_;
     int64_t secs = floorDiv(wall_, kMicrosPerSecond);
     int64_t micro = wall_ - secs * kMicrosPerSecond;
-    // mktime runs the C library's tzset, which looks at the zone file again at every call.
+    // mktime runs the C library's tzset, which without a TZ looks at the zone file again at every call.
     if (const std::optional<int64_t> instant = steadyLocalInstant(secs)) return *instant * kMicrosPerSecond + micro;
     Fields f = fieldsOf(secs * kMicrosPerSecond);
     std::tm tm{};

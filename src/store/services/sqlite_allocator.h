@@ -16,7 +16,7 @@ namespace neska {
 class SqliteAllocator {
 public:
     static constexpr size_t kLargestKept = 512;
-    // Blocks kept per size class and thread (at most about 0.3 MB a thread in all).
+    // Blocks kept per size class and thread (at most about 0.23 MB a thread in all).
     static constexpr size_t kKeptPerClass = 128;
 
     // Makes the engine allocate through these lists. Only before the engine's first use: later the
