@@ -183,6 +183,7 @@ enum class Direct : uint8_t {
     listText, listInteger, listDecimal, listBoolean,
 };
 
+// Each type is one letter; this runs for each column of each row read.
 char typeLetter(std::string_view t) { return t.size() == 1 ? t[0] : '\0'; }
 
 // The pairs of dictionary type and member kind that the standard accessors read and write as they are.
@@ -497,8 +498,8 @@ Cell cellOf(const SqlCursor& cursor, int column) {
     throw std::invalid_argument(std::string("a ") + kind + " value in a column of type " + std::string(type));
 }
 
-// Each type is one letter; this runs for each column of each row read. The readers below take
-// the type by reference for their error alone: a row's read never touches it otherwise.
+// The readers below take the type by reference for their error alone: a row's read never touches
+// it otherwise.
 
 // The stored value of a column of type D or T (milliseconds since 1970), absent at 0.
 std::optional<DateTime> dateOf(const std::string& t, const Cell& v) {
@@ -1108,11 +1109,6 @@ const std::string& quotedCommon(std::string_view name) {
         };
         add(kServerCommon);
         add(kAdminCommon);
-        for (const char* n : {"created", "modified", "createdBy", "modifiedBy"}) {
-            std::string q;
-            appendQuoted(q, n);
-            m.emplace(n, std::move(q));
-        }
         return m;
     }();
     auto it = quoted.find(name);

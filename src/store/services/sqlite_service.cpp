@@ -94,12 +94,9 @@ public:
     // Declared after db, so they are finalised before it closes.
     SQLite::Statement& prepared(const std::string& sql) { return *preparedWithColumns(sql).statement; }
     // The same, with the names of its result's columns as its last rows had them.
-    struct KeptColumns {
-        std::shared_ptr<const SqlRow::Columns> columns;
-    };
     struct Prepared {
         std::unique_ptr<SQLite::Statement> statement;
-        KeptColumns kept;
+        std::shared_ptr<const SqlRow::Columns> columns;
     };
     Prepared& preparedWithColumns(const std::string& sql) {
         auto it = statements.find(sql);
@@ -475,11 +472,16 @@ void execPragmas(SqliteConnection& c) {
 
 // The values as the engine binds them (a boolean as 1 or 0, a date-time as its milliseconds), each
 // handed to bind(position, value) as null, int64_t, double or text.
+// A statement's placeholders and the values given for them agree in number, or nothing is bound.
+void checkValueCount(int expected, size_t given) {
+    if (expected != static_cast<int>(given))
+        throw std::invalid_argument(std::to_string(given) + " values given for " + std::to_string(expected) +
+                                    " parameters");
+}
+
 template <class Bind>
 void bindValues(int expected, const SqlValues& values, Bind&& bind) {
-    if (expected != static_cast<int>(values.size()))
-        throw std::invalid_argument(std::to_string(values.size()) + " values given for " + std::to_string(expected) +
-                                    " parameters");
+    checkValueCount(expected, values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         const int at = static_cast<int>(i) + 1;
         std::visit(
@@ -514,19 +516,18 @@ DynValue columnValue(const SQLite::Column& c) {
 
 // The names are those kept with the statement while they read the same: the one-row reads of a
 // save and a lookup repeat the same statement, and comparing the names costs less than making them.
-SqlRows readRows(SQLite::Statement& st, SqliteConnection::KeptColumns& kept) {
+SqlRows readRows(SQLite::Statement& st, std::shared_ptr<const SqlRow::Columns>& columns) {
     const int n = st.getColumnCount();
-    bool same = kept.columns && kept.columns->names.size() == static_cast<size_t>(n);
-    for (int i = 0; same && i < n; ++i) same = kept.columns->names[static_cast<size_t>(i)] == st.getColumnName(i);
+    bool same = columns && columns->names.size() == static_cast<size_t>(n);
+    for (int i = 0; same && i < n; ++i) same = columns->names[static_cast<size_t>(i)] == st.getColumnName(i);
     if (!same) {
         auto made = std::make_shared<SqlRow::Columns>();
         for (int i = 0; i < n; ++i) {
             made->names.emplace_back(st.getColumnName(i));
             made->index.emplace(made->names.back(), static_cast<size_t>(i));  // the first of a name wins
         }
-        kept.columns = std::move(made);
+        columns = std::move(made);
     }
-    const std::shared_ptr<const SqlRow::Columns>& columns = kept.columns;
     SqlRows rows;
     while (st.executeStep()) {
         std::vector<DynValue> values;
@@ -672,13 +673,10 @@ SqlValues copiesOf(const SqlValueViews& views) {
     return values;
 }
 
-// Bound without a copy (the caller keeps the texts until the statement has run), with the checks
+// Bound without a copy (the caller keeps the texts until the statement has run), with the check
 // of bindValues.
 void bindViews(sqlite3_stmt* st, const SqlValueViews& values) {
-    const int expected = sqlite3_bind_parameter_count(st);
-    if (expected != static_cast<int>(values.size()))
-        throw std::invalid_argument(std::to_string(values.size()) + " values given for " + std::to_string(expected) +
-                                    " parameters");
+    checkValueCount(sqlite3_bind_parameter_count(st), values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         const int at = static_cast<int>(i) + 1;
         const SqlValueView& v = values[i];
@@ -717,7 +715,7 @@ SqlRows select(SqliteConnection& c, const std::string& sql, const SqlValues& val
     SQLite::Statement& st = *prepared.statement;
     ResetWhenDone done{st};
     bindAll(st, values);
-    return readRows(st, prepared.kept);
+    return readRows(st, prepared.columns);
 }
 
 // Runs `run` until it succeeds, fails otherwise than on a lock, or has failed kMaxAttempts

@@ -159,18 +159,12 @@ bool requestCheckpoint(const char* path) {
 // that finds only a few pages left copies them itself, so that the log can start again.
 int onWalCommit(void*, sqlite3* db, const char* schema, int frames) {
     if (frames < WalCheckpointer::kFrames) return SQLITE_OK;
-    const char* path = sqlite3_db_filename(db, schema);
-    if (!path || !*path) {
-        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        return SQLITE_OK;
+    // A file without a path (a memory database) is checkpointed by its commit.
+    if (const char* path = sqlite3_db_filename(db, schema); path && *path) {
+        const std::optional<int> left = leftByLastRun(path, logSalt(db, schema), frames);
+        if (left && *left <= WalCheckpointer::kLeftFrames) forgetLastRun();
+        else if (frames < WalCheckpointer::kInlineFrames && requestCheckpoint(path)) return SQLITE_OK;
     }
-    const std::optional<int> left = leftByLastRun(path, logSalt(db, schema), frames);
-    if (left && *left <= WalCheckpointer::kLeftFrames) {
-        forgetLastRun();
-        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        return SQLITE_OK;
-    }
-    if (frames < WalCheckpointer::kInlineFrames && requestCheckpoint(path)) return SQLITE_OK;
     sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
 }
