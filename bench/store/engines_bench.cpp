@@ -1295,8 +1295,9 @@ BENCHMARK(BM_DocHeadByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->
 // instead of answering the read's error.
 fs::path sqliteMainFile();
 
+// rowsWanted: the rows the lookup reads (0: all that the statement gives, at least one).
 template <typename Bind>
-void rawLookup(benchmark::State& state, const char* sql, Bind bind) {
+void rawLookup(benchmark::State& state, const char* sql, Bind bind, int rowsWanted = 1) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(sqliteMainFile().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
@@ -1316,20 +1317,25 @@ void rawLookup(benchmark::State& state, const char* sql, Bind bind) {
     state.SetLabel(state.range(0) == 1 ? "mapped" : "as the store reads");
     for (auto _ : state) {
         bind(st);
-        if (sqlite3_step(st) != SQLITE_ROW) {
-            state.SkipWithError("no row");
-            break;
-        }
+        int rows = 0;
         int64_t touched = 0;
-        for (int c = 0, columns = sqlite3_column_count(st); c < columns; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: touched += sqlite3_column_int64(st, c); break;
-                case SQLITE_FLOAT: touched += static_cast<int64_t>(sqlite3_column_double(st, c)); break;
-                case SQLITE_NULL: break;
-                default:
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                    touched += sqlite3_column_bytes(st, c);
+        // A lookup of one record stops at its row, as the store's does; a list reads them all.
+        for (int rc = sqlite3_step(st); rc == SQLITE_ROW; rc = rowsWanted == 1 ? SQLITE_DONE : sqlite3_step(st)) {
+            ++rows;
+            for (int c = 0, columns = sqlite3_column_count(st); c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_INTEGER: touched += sqlite3_column_int64(st, c); break;
+                    case SQLITE_FLOAT: touched += static_cast<int64_t>(sqlite3_column_double(st, c)); break;
+                    case SQLITE_NULL: break;
+                    default:
+                        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                        touched += sqlite3_column_bytes(st, c);
+                }
             }
+        }
+        if (rows == 0 || (rowsWanted > 0 && rows != rowsWanted)) {
+            state.SkipWithError("the rows are not those of the lookup");
+            break;
         }
         benchmark::DoNotOptimize(touched);
         sqlite3_reset(st);
@@ -1372,10 +1378,68 @@ void BM_RawDocHeadByDocId(benchmark::State& state) {
     rawLookup(state, "SELECT * FROM [Doc] WHERE [docId] = ? AND [deleted] = 0 LIMIT 1",
               textKey([](int64_t n) { return bench::code("HH", static_cast<int>(pick(n, kHeads)), 8); }));
 }
+void BM_RawThirdPartyByServerId(benchmark::State& state) {
+    prepareThirdParties();
+    rawLookup(state, "SELECT * FROM [ThirdParty] WHERE [externalIntId] = ? LIMIT 1",
+              [n = int64_t{0}](sqlite3_stmt* st) mutable {
+                  sqlite3_bind_int64(st, 1, 500'000 + pick(n++, kThirdParties));
+              });
+}
+void BM_RawLookupByServerId(benchmark::State& state) {
+    prepare();
+    rawLookup(state, "SELECT * FROM [LookupCode] WHERE [externalIntId] = ? LIMIT 1",
+              [n = int64_t{0}](sqlite3_stmt* st) mutable {
+                  sqlite3_bind_int64(st, 1, kCodesTable * 10'000'000 + pick(n++, kCodes) + 1);
+              });
+}
+void BM_RawLookupBySysUId(benchmark::State& state) {
+    prepare();
+    rawLookup(state, "SELECT * FROM [LookupCode] WHERE [sysUId] = ? LIMIT 1", textKey([](int64_t n) {
+                  return "uid-" + bench::code("LC", static_cast<int>(kCodesTable) * 10'000'000 +
+                                                        static_cast<int>(pick(n, kCodes)), 9);
+              }));
+}
+void BM_RawBarcodeScan(benchmark::State& state) {
+    prepareBarcodesAndColors();
+    rawLookup(state, "SELECT * FROM [Barcode] WHERE [barcode] = ? AND [deleted] = 0 ORDER BY [id] ASC LIMIT 1",
+              textKey([](int64_t n) { return bench::code("54", static_cast<int>(pick(n, kBarcodes)), 11); }));
+}
+void BM_RawCustomFieldByNames(benchmark::State& state) {
+    prepareCodeTables();
+    rawLookup(
+        state, "SELECT * FROM [CustomField] WHERE [apiTableId] = ? AND [apiFieldName] = ? AND [deleted] = 0",
+        [n = int64_t{0}](sqlite3_stmt* st) mutable {
+            const int i = static_cast<int>(pick(n++, kCustomFields));
+            const std::string table = bench::code("T", i / 100, 5);
+            const std::string field = bench::code("F", i % 100, 3);
+            sqlite3_bind_text(st, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, field.data(), static_cast<int>(field.size()), SQLITE_TRANSIENT);
+        },
+        0);
+}
+void BM_RawAgentList(benchmark::State& state) {
+    prepareAgentsAndAttachments();
+    rawLookup(state,
+              "SELECT * FROM [AgentPos] WHERE [deleted] = 0 AND [agentCode] != '' ORDER BY [displayOrder] ASC, "
+              "[agentCode] ASC, [id] ASC",
+              [](sqlite3_stmt*) {}, kAgents - kAgents / 10);
+}
+void BM_RawDocHeadByServerId(benchmark::State& state) {
+    prepareHeads();
+    rawLookup(state, "SELECT * FROM [Doc] WHERE [externalIntId] = ? LIMIT 1",
+              [n = int64_t{0}](sqlite3_stmt* st) mutable { sqlite3_bind_int64(st, 1, 3'000'000 + pick(n++, kHeads)); });
+}
 BENCHMARK(BM_RawItemByItemId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_RawThirdPartyByCode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_RawLookupByKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_RawDocHeadByDocId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawThirdPartyByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawLookupByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawLookupBySysUId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawBarcodeScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawCustomFieldByNames)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawAgentList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawDocHeadByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 
 // --- Backup and restore of the whole folder ---

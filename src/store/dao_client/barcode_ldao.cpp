@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 #include "base/services/folder_hooks.h"
+#include "base/tools/dyn_value.h"
 #include "base/tools/numeric_tools.h"
 #include "store/dao/barcode_dao.h"
 #include "store/dao_client/doc_row_ldao.h"
@@ -321,7 +323,18 @@ Result<std::vector<Barcode>> BarcodeLDAO::getByItemIdSync(const std::string& ite
 }
 
 Result<std::optional<Barcode>> BarcodeLDAO::getFirstByBarcodeSync(const std::string& barcode) {
-    return BarcodeOps::firstOf("getFirstByBarcodeSync", {{"barcode", barcode}, {"deleted", false}});
+    // The till's scan: on SQLite, a statement that stays prepared.
+    return BarcodeOps::read("getFirstByBarcodeSync", [&](const auto& s) -> Result<std::optional<Barcode>> {
+        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, BarcodeSDAO>) {
+            return s.getFirstLiveSync({{"barcode", DynValue(barcode)}});
+        } else {
+            Result<std::vector<Barcode>> found = s.getListFilterSync(
+                {.count = 1, .filters = {{"barcode", barcode}, {"deleted", false}}, .sortProperties = {SqlSortProperty::asc("id")}});
+            if (!found.ok()) return failure(found.error());
+            if (found->empty()) return std::nullopt;
+            return std::move(found->front());
+        }
+    });
 }
 
 Result<std::optional<Barcode>> BarcodeLDAO::getFirstAfterSync(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "store/dao_client/custom_field_ldao.h"
 
+#include "base/tools/dyn_value.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/objectdb_dao/custom_field_idao.h"
@@ -22,11 +23,7 @@ struct CustomFieldOps : TableLDAO<CustomFieldOps, CustomField, CustomFieldSDAO, 
 // The field with those two server names, on either engine.
 Result<std::optional<CustomField>> byApiNames(const CustomFieldSDAO& s, const std::string& apiTableId,
                                               const std::string& apiFieldName) {
-    Result<std::vector<CustomField>> found = s.getListFilterSync(
-        {.filters = {{"apiTableId", apiTableId}, {"apiFieldName", apiFieldName}, {"deleted", false}}});
-    if (!found.ok()) return failure(found.error());
-    if (found->empty()) return std::nullopt;
-    return std::move(found->front());
+    return s.getFirstLiveSync({{"apiTableId", DynValue(apiTableId)}, {"apiFieldName", DynValue(apiFieldName)}});
 }
 Result<std::optional<CustomField>> byApiNames(const CustomFieldIDAO& s, const std::string& apiTableId,
                                               const std::string& apiFieldName) {

@@ -2,14 +2,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/tools/dyn_value.h"
 #include "base/tools/result.h"
+#include "model/dictionary/filter_grammar.h"
 #include "store/dao_sqlite/sql_filter.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
 #include "store/services/sqlite_service.h"
@@ -217,6 +221,22 @@ public:
     }
     Result<std::optional<T>> getBySysUIdSync(const std::string& sysUId) const {
         return first("SELECT * FROM " + quotedTable() + " WHERE [sysUId] = ? LIMIT 1", {sysUId});
+    }
+    // The live record whose columns hold those values, the lowest local id first when several
+    // do; as getListFilterSync with those equalities, deleted false, sorted by id, one record. The
+    // columns are the table's own (checked); the same columns make the same statement, which the
+    // engine keeps prepared, where the filter's would be written again at every call.
+    Result<std::optional<T>> getFirstLiveSync(std::initializer_list<std::pair<std::string_view, DynValue>> equal) const {
+        std::string sql = "SELECT * FROM " + quotedTable() + " WHERE [deleted] = 0";
+        SqlValues values;
+        values.reserve(equal.size());
+        for (const auto& [column, value] : equal) {
+            if (!filter().isColumn(column)) return failure(FilterGrammar::unknownField(column, tableName()));
+            sql.append(" AND [").append(column).append("] = ?");
+            values.push_back(value);
+        }
+        sql += " ORDER BY [id] ASC LIMIT 1";
+        return first(sql, values);
     }
     // The row with the highest local id, deleted or not.
     Result<std::optional<T>> getLastObject() const {

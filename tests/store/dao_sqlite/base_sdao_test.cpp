@@ -4,7 +4,10 @@
 
 #include <fstream>
 #include <sstream>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "base/services/file_tools.h"
 #include "sdao_fixture.h"
@@ -72,6 +75,32 @@ TEST_F(BaseSDAOTest, ValuesNeverChangeWhatAStatementDoes) {
     EXPECT_EQ(must(items.getByKeySync(tricky))->id, quoted.id);
     EXPECT_EQ(must(items.getListFilterSync({.filters = {{"itemId", tricky}}})).size(), 1u);
     EXPECT_EQ(must(items.countAllSync()), 2);
+}
+
+// The prepared form of the one-record filter search: the same record for the same equalities,
+// deleted rows passed over, the lowest id among several; a name that is no column never runs.
+TEST_F(BaseSDAOTest, TheFirstLiveRecordIsTheFilterListsFirst) {
+    std::vector<Item> rows = {item("K", true), item("K"), item("K"), item("L")};
+    for (Item& r : rows) r.familyCode = "F1";
+    for (Item& r : rows) ASSERT_EQ(items.justSaveSync(r), "");
+    struct Case {
+        std::string itemId, family;
+        int64_t expected;
+    };
+    for (const Case& c : {Case{"K", "F1", rows[1].id}, Case{"K", "F2", 0}, Case{"L", "F1", rows[3].id},
+                          Case{"x' OR '1'='1", "F1", 0}}) {
+        const std::optional<Item> fast =
+            must(items.getFirstLiveSync({{"itemId", DynValue(c.itemId)}, {"familyCode", DynValue(c.family)}}));
+        const std::vector<Item> listed = must(items.getListFilterSync(
+            {.count = 1,
+             .filters = {{"itemId", c.itemId}, {"familyCode", c.family}, {"deleted", false}},
+             .sortProperties = {SqlSortProperty::asc("id")}}));
+        EXPECT_EQ(fast ? fast->id : 0, c.expected) << c.itemId;
+        EXPECT_EQ(listed.empty() ? 0 : listed.front().id, c.expected) << c.itemId;
+    }
+    const Result<std::optional<Item>> bad = items.getFirstLiveSync({{"itemId] = '' OR [id", DynValue(std::string("K"))}});
+    ASSERT_FALSE(bad.ok());
+    EXPECT_NE(bad.error().find("itemId] = '' OR [id"), std::string::npos) << bad.error();
 }
 
 TEST_F(BaseSDAOTest, EmptyTableAnswersZeroAndNothing) {
