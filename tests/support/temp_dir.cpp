@@ -1,6 +1,7 @@
 #include "support/temp_dir.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -26,6 +27,9 @@ SandboxHome::SandboxHome() {
     std::filesystem::create_directories(work());
     setenv("NESKA_DOCUMENTS_DIR", documents().c_str(), 1);
     setenv("XDG_CONFIG_HOME", config().c_str(), 1);
+    // The desktop's documents folder (where a save dialog opens, made when missing) is read from
+    // the configuration just set: the sandbox's, never the home of whoever runs the tests.
+    std::ofstream(config() / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << documents().string() << "\"\n";
     std::filesystem::current_path(work());
     FileTools::setRootDir(std::nullopt);
 }
