@@ -195,8 +195,8 @@ Result<std::vector<Doc>> DocListSDAO::docsInOrder(const std::vector<int64_t>& id
         marks += marks.empty() ? "?" : ", ?";
         values.emplace_back(id);
     }
-    Result<std::vector<Doc>> read =
-        toRecords(selectRows("SELECT * FROM " + quotedTable() + " WHERE [id] IN (" + marks + ")", values));
+    // Each filled straight from the engine's row, with the read's plan kept for the next page.
+    Result<std::vector<Doc>> read = records("SELECT * FROM " + quotedTable() + " WHERE [id] IN (" + marks + ")", values);
     if (!read.ok()) return read;
     std::unordered_map<int64_t, Doc*> byId;
     for (Doc& d : read.value()) byId.emplace(d.id, &d);

@@ -238,8 +238,9 @@ Result<std::vector<ThirdParty>> ThirdPartySDAO::getListPageSync(const ThirdParty
         ids.emplace_back(id);
         marks.emplace_back("?");
     }
-    Result<std::vector<ThirdParty>> read = toRecords(selectRows(
-        "SELECT * FROM " + quotedTable() + " WHERE [id] IN (" + StringTools::join(marks, ", ") + ")", ids));
+    // Each filled straight from the engine's row, with the read's plan kept for the next page.
+    Result<std::vector<ThirdParty>> read =
+        records("SELECT * FROM " + quotedTable() + " WHERE [id] IN (" + StringTools::join(marks, ", ") + ")", ids);
     if (!read.ok()) return read;
     // Back in the order of the page; a row removed in between is simply missing.
     std::vector<std::optional<ThirdParty>> ordered(ids.size());

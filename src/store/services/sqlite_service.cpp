@@ -69,6 +69,11 @@ public:
                                                   SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, &idInSet, nullptr, nullptr,
                                                   nullptr);
         if (rc != SQLITE_OK) throw SQLite::Exception(db.getHandle(), rc);
+        // Plans never read the values bound: a statement with a bound LIKE pattern (every list
+        // search) would otherwise be parsed and planned again at each run, for an optimisation
+        // that only a prefix pattern on an index of the LIKE's own collation could use.
+        const int qpsg = sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
+        if (qpsg != SQLITE_OK) throw SQLite::Exception(db.getHandle(), qpsg);
     }
     SQLite::Database db;
 

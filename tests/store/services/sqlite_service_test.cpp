@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -533,6 +534,40 @@ TEST_F(SqliteServiceTest, AScanHandsEveryRowInPlaceWithItsTypes) {
                                             [&](const SqlCursor&) { ++rows; }),
               "");
     EXPECT_EQ(rows, 1);
+}
+
+// A search's statement is planned once: a bound LIKE pattern (and any other bound value) never
+// makes the engine parse and plan it again at the next run, which would also drop what the store
+// kept with it (a record's read plan). A change of the tables still does.
+TEST_F(SqliteServiceTest, AStatementWithABoundPatternStaysPreparedAcrossPatterns) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    for (const char* id : {"red", "blue", "green"})
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId]) VALUES (?)", {id}), "");
+    const std::string sql = "SELECT [colorId] FROM [Color] WHERE [colorId] LIKE ? ESCAPE '\\' AND [deleted] = ?";
+    auto kept = std::make_shared<int>(1);
+    std::vector<bool> stillKept;
+    std::vector<std::string> found;
+    for (const char* pattern : {"r%", "%e%", "gr%", "%u%"}) {
+        found.clear();
+        ASSERT_EQ(SqliteService::tryScanSqlSync(sql, {pattern, int64_t{0}}, [&] { found.clear(); },
+                                                [&](const SqlCursor& c) {
+                                                    if (found.empty()) {
+                                                        stillKept.push_back(c.memo() != nullptr);
+                                                        c.keepMemo(kept);
+                                                    }
+                                                    found.emplace_back(c.text(0));
+                                                }),
+                  "");
+    }
+    EXPECT_EQ(found, std::vector<std::string>{"blue"});
+    EXPECT_EQ(stillKept, (std::vector<bool>{false, true, true, true}));
+
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE INDEX [idx_test_color] ON [Color] ([colorId])"), "");
+    bool keptAfterChange = true;
+    ASSERT_EQ(SqliteService::tryScanSqlSync(sql, {"%", int64_t{0}}, {},
+                                            [&](const SqlCursor& c) { keptAfterChange = c.memo() != nullptr; }),
+              "");
+    EXPECT_FALSE(keptAfterChange);
 }
 
 // The ids a statement tests in place: dense ones (a bit each) and spread ones (searched), the
