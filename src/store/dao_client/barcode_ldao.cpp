@@ -328,8 +328,10 @@ Result<std::optional<Barcode>> BarcodeLDAO::getFirstByBarcodeSync(const std::str
         if constexpr (std::is_same_v<std::decay_t<decltype(s)>, BarcodeSDAO>) {
             return s.getFirstLiveSync({{"barcode", DynValue(barcode)}});
         } else {
-            Result<std::vector<Barcode>> found = s.getListFilterSync(
-                {.count = 1, .filters = {{"barcode", barcode}, {"deleted", false}}, .sortProperties = {SqlSortProperty::asc("id")}});
+            Result<std::vector<Barcode>> found =
+                s.getListFilterSync({.count = 1,
+                                     .filters = {{"barcode", barcode}, {"deleted", false}},
+                                     .sortProperties = {SqlSortProperty::asc("id")}});
             if (!found.ok()) return failure(found.error());
             if (found->empty()) return std::nullopt;
             return std::move(found->front());

@@ -193,8 +193,8 @@ Result<std::vector<Item>> ItemSDAO::getListSync(const ItemListQuery& query) cons
         marks.emplace_back("?");
     }
     // Each filled straight from the engine's row, with the read's plan kept for the next page.
-    Result<std::vector<Item>> read =
-        records("SELECT " + columns + " FROM " + quotedTable() + " WHERE [id] IN (" + StringTools::join(marks, ", ") + ")", ids);
+    Result<std::vector<Item>> read = records(
+        "SELECT " + columns + " FROM " + quotedTable() + " WHERE [id] IN (" + StringTools::join(marks, ", ") + ")", ids);
     if (!read.ok()) return read;
     // Back in the order of the search; a row removed in between is simply missing.
     std::vector<std::optional<Item>> ordered(ids.size());

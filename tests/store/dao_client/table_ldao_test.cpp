@@ -24,10 +24,11 @@ namespace {
 
 using test::must;
 
-// A data-access class of the items of this test's own, to reach its kept store.
+// A data-access class of the items of this test's own, to reach its kept store. The names every
+// such class declares are read only by the calls this test does not make.
 struct KeptItemOps : TableLDAO<KeptItemOps, Item, ItemSDAO, ItemIDAO> {
-    static constexpr const char* kClassName = "KeptItemOps";
-    static constexpr const char* kCollection = "items";
+    [[maybe_unused]] static constexpr const char* kClassName = "KeptItemOps";
+    [[maybe_unused]] static constexpr const char* kCollection = "items";
 };
 
 class TableLDAOTest : public test::FolderTest {
