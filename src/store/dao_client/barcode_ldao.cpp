@@ -42,15 +42,19 @@ struct BarcodeOps : TableLDAO<BarcodeOps, Barcode, BarcodeSDAO, BarcodeIDAO> {
     static constexpr const char* kCollection = "barcodes";
     static bool postsDeletions() { return !BarcodeDAO::descriptor().hasServerDelete; }
 
+    // The first barcode of the filter list on the engine s.
+    template <typename Store>
+    static Result<std::optional<Barcode>> firstListed(const Store& s, const SqlFilterMap& filters,
+                                                      std::vector<SqlSortProperty> sort) {
+        Result<std::vector<Barcode>> found =
+            s.getListFilterSync({.count = 1, .filters = filters, .sortProperties = std::move(sort)});
+        if (!found.ok()) return failure(found.error());
+        if (found->empty()) return std::nullopt;
+        return std::move(found->front());
+    }
     static Result<std::optional<Barcode>> firstOf(const char* operation, const SqlFilterMap& filters,
                                                   std::vector<SqlSortProperty> sort = {SqlSortProperty::asc("id")}) {
-        return read(operation, [&](const auto& s) -> Result<std::optional<Barcode>> {
-            Result<std::vector<Barcode>> found =
-                s.getListFilterSync({.count = 1, .filters = filters, .sortProperties = std::move(sort)});
-            if (!found.ok()) return failure(found.error());
-            if (found->empty()) return std::nullopt;
-            return std::move(found->front());
-        });
+        return read(operation, [&](const auto& s) { return firstListed(s, filters, std::move(sort)); });
     }
     static Result<std::optional<Barcode>> getLocalByKey(const Barcode& imported) {
         return firstOf("getLocalObject", {{"barcodeId", imported.barcodeId}});
@@ -328,13 +332,7 @@ Result<std::optional<Barcode>> BarcodeLDAO::getFirstByBarcodeSync(const std::str
         if constexpr (std::is_same_v<std::decay_t<decltype(s)>, BarcodeSDAO>) {
             return s.getFirstLiveSync({{"barcode", DynValue(barcode)}});
         } else {
-            Result<std::vector<Barcode>> found =
-                s.getListFilterSync({.count = 1,
-                                     .filters = {{"barcode", barcode}, {"deleted", false}},
-                                     .sortProperties = {SqlSortProperty::asc("id")}});
-            if (!found.ok()) return failure(found.error());
-            if (found->empty()) return std::nullopt;
-            return std::move(found->front());
+            return BarcodeOps::firstListed(s, {{"barcode", barcode}, {"deleted", false}}, {SqlSortProperty::asc("id")});
         }
     });
 }
