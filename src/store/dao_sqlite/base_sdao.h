@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -252,7 +253,10 @@ public:
     Result<std::vector<T>> getListFilterSync(const SqlListQuery& query = {}) const {
         SqlStatement st;
         if (std::string e = listStatement(query, st); !e.empty()) return failure(e);
-        Result<std::vector<T>> found = records(st.sql, st.params);
+        // A page's records are placed at once: a record is large, and the list's growth moved
+        // each of them several times.
+        const size_t expected = query.count > 0 ? static_cast<size_t>(std::min<int64_t>(query.count, kPlacedAtOnce)) : 0;
+        Result<std::vector<T>> found = records(st.sql, st.params, false, 0, expected);
         // A statement that could not run (not a row that could not be read) is logged with it.
         if (!found.ok() && found.error() == SqliteService::lastError) logListError(found.error(), st.sql);
         return found;
@@ -349,14 +353,17 @@ protected:
         if (!record.ok()) return failure(record.error());
         return std::move(record).value();
     }
+    // The most records a list's growth room is made for before its rows are read: a page's.
+    static constexpr int64_t kPlacedAtOnce = 1000;
     // The records of one statement, each filled in place from its row (no row is copied on the
     // way), at most limit of them when limit is above 0; the error when the statement cannot run
-    // or a row cannot be read whole.
+    // or a row cannot be read whole. Room for expected records is made before the first.
     Result<std::vector<T>> records(const std::string& sql, const SqlValues& values, bool onMain = false,
-                                   size_t limit = 0) const {
+                                   size_t limit = 0, size_t expected = 0) const {
         // The rows are read at one moment: their list counts are asked once, not once a row.
         RecordReadBatch batch;
         std::vector<T> out;
+        out.reserve(expected);
         std::string bad;
         const std::string error = readEachRow(
             sql, values, onMain,

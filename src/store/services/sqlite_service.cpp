@@ -97,21 +97,15 @@ public:
     // Statements with bound values, prepared once per connection and text: the stores repeat
     // the same few texts per table, and preparing is most of the cost of a one-row statement.
     // Declared after db, so they are finalised before it closes.
-    SQLite::Statement& prepared(const std::string& sql) { return *preparedWithColumns(sql).statement; }
-    // The same, with the names of its result's columns as its last rows had them.
-    struct Prepared {
-        std::unique_ptr<SQLite::Statement> statement;
-        std::shared_ptr<const SqlRow::Columns> columns;
-    };
-    Prepared& preparedWithColumns(const std::string& sql) {
+    SQLite::Statement& prepared(const std::string& sql) {
         auto it = statements.find(sql);
         if (it == statements.end()) {
             if (statements.size() >= kMaxStatements) statements.clear();
-            it = statements.emplace(sql, Prepared{std::make_unique<SQLite::Statement>(db, sql), {}}).first;
+            it = statements.emplace(sql, std::make_unique<SQLite::Statement>(db, sql)).first;
         }
-        it->second.statement->tryReset();
-        it->second.statement->clearBindings();
-        return it->second;
+        it->second->tryReset();
+        it->second->clearBindings();
+        return *it->second;
     }
 
     // The same, on the engine's own interface, for the scans and readers that read columns in
@@ -125,8 +119,8 @@ public:
     using StatementPtr = std::unique_ptr<sqlite3_stmt, Finalize>;
     class Raw {
     public:
-        Raw(sqlite3_stmt* statement, SqlCursor::Memo* memo, bool* inUse, StatementPtr own)
-            : statement_(statement), memo_(memo), inUse_(inUse), own_(std::move(own)) {
+        Raw(sqlite3_stmt* statement, SqlCursor::Memo* memo, SqlCursor::Memo* names, bool* inUse, StatementPtr own)
+            : statement_(statement), memo_(memo), names_(names), inUse_(inUse), own_(std::move(own)) {
             if (inUse_) *inUse_ = true;
         }
         ~Raw() {
@@ -136,10 +130,14 @@ public:
         Raw& operator=(const Raw&) = delete;
         sqlite3_stmt* statement() const { return statement_; }
         SqlCursor::Memo* memo() const { return memo_; }
+        // Where the result list of select() keeps the names of the statement's columns, apart
+        // from what the cursor's readers keep.
+        SqlCursor::Memo* names() const { return names_; }
 
     private:
         sqlite3_stmt* statement_;
         SqlCursor::Memo* memo_;
+        SqlCursor::Memo* names_;
         bool* inUse_;
         StatementPtr own_;
     };
@@ -148,7 +146,7 @@ public:
         if (it != rawStatements.end() && it->second.inUse) {
             StatementPtr own = prepare(sql, 0);
             sqlite3_stmt* st = own.get();
-            return Raw(st, nullptr, nullptr, std::move(own));
+            return Raw(st, nullptr, nullptr, nullptr, std::move(own));
         }
         if (it == rawStatements.end()) {
             // Statements in use are kept: their callers still step them.
@@ -157,10 +155,12 @@ public:
                     at = at->second.inUse ? std::next(at) : rawStatements.erase(at);
             it = rawStatements
                      .emplace(sql, RawStatement{prepare(sql, SQLITE_PREPARE_PERSISTENT),
+                                                std::make_unique<SqlCursor::Memo>(),
                                                 std::make_unique<SqlCursor::Memo>(), false})
                      .first;
         }
-        return Raw(it->second.statement.get(), it->second.memo.get(), &it->second.inUse, nullptr);
+        return Raw(it->second.statement.get(), it->second.memo.get(), it->second.names.get(), &it->second.inUse,
+                   nullptr);
     }
 
 private:
@@ -175,6 +175,7 @@ private:
     struct RawStatement {
         StatementPtr statement;
         std::unique_ptr<SqlCursor::Memo> memo;
+        std::unique_ptr<SqlCursor::Memo> names;
         bool inUse = false;
     };
     // Every row inserted, updated or deleted on this connection, a trigger's too (a table with a
@@ -189,7 +190,7 @@ private:
     static inline std::atomic<uint64_t> nextSerial{0};
     std::vector<Watched> watched;
     static constexpr size_t kMaxStatements = 256;
-    std::unordered_map<std::string, Prepared> statements;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements;
     std::unordered_map<std::string, RawStatement> rawStatements;
 };
 
@@ -510,39 +511,6 @@ void bindAll(SQLite::Statement& st, const SqlValues& values) {
     });
 }
 
-DynValue columnValue(const SQLite::Column& c) {
-    switch (c.getType()) {
-        case SQLITE_INTEGER: return DynValue(static_cast<int64_t>(c.getInt64()));
-        case SQLITE_FLOAT: return DynValue(c.getDouble());
-        case SQLITE_NULL: return DynValue();
-        default: return DynValue(c.getString());
-    }
-}
-
-// The names are those kept with the statement while they read the same: the one-row reads of a
-// save and a lookup repeat the same statement, and comparing the names costs less than making them.
-SqlRows readRows(SQLite::Statement& st, std::shared_ptr<const SqlRow::Columns>& columns) {
-    const int n = st.getColumnCount();
-    bool same = columns && columns->names.size() == static_cast<size_t>(n);
-    for (int i = 0; same && i < n; ++i) same = columns->names[static_cast<size_t>(i)] == st.getColumnName(i);
-    if (!same) {
-        auto made = std::make_shared<SqlRow::Columns>();
-        for (int i = 0; i < n; ++i) {
-            made->names.emplace_back(st.getColumnName(i));
-            made->index.emplace(made->names.back(), static_cast<size_t>(i));  // the first of a name wins
-        }
-        columns = std::move(made);
-    }
-    SqlRows rows;
-    while (st.executeStep()) {
-        std::vector<DynValue> values;
-        values.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) values.push_back(columnValue(st.getColumn(i)));
-        rows.emplace_back(columns, std::move(values));
-    }
-    return rows;
-}
-
 // Bound as bindAll binds them, on a statement of the engine's own interface.
 void bindAllRaw(sqlite3_stmt* st, const SqlValues& values) {
     bindValues(sqlite3_bind_parameter_count(st), values, [st](int at, const auto& v) {
@@ -714,13 +682,52 @@ void executeViews(SqliteConnection& c, const std::string& sql, const SqlValueVie
     }
 }
 
+// The names of the statement's columns, kept with it while it is not prepared again: the one-row
+// reads of a save and a lookup repeat the same statement, and keeping the names costs less than
+// making them or comparing them at each run. Asked after a step, when a new preparation is done.
+std::shared_ptr<const SqlRow::Columns> columnsOf(const SqlCursor& names) {
+    if (std::shared_ptr<const void> kept = names.memo()) return std::static_pointer_cast<const SqlRow::Columns>(kept);
+    auto made = std::make_shared<SqlRow::Columns>();
+    const int n = names.columnCount();
+    for (int i = 0; i < n; ++i) {
+        made->names.emplace_back(names.columnName(i));
+        made->index.emplace(made->names.back(), static_cast<size_t>(i));  // the first of a name wins
+    }
+    names.keepMemo(made);
+    return made;
+}
+
+DynValue columnValue(sqlite3_stmt* st, int column) {
+    const SqlCursor::Value v = sqliteColumnValue(st, column);
+    switch (v.type) {
+        case SqlCursor::Type::Integer: return DynValue(v.integer);
+        case SqlCursor::Type::Real: return DynValue(v.real);
+        case SqlCursor::Type::Null: return DynValue();
+        default: return DynValue(std::string(v.text));  // a blob's bytes as its text
+    }
+}
+
+// The rows as a list, read in place from the engine's statement.
 SqlRows select(SqliteConnection& c, const std::string& sql, const SqlValues& values) {
     recordPlan(c, sql, values);
-    SqliteConnection::Prepared& prepared = c.preparedWithColumns(sql);
-    SQLite::Statement& st = *prepared.statement;
-    ResetWhenDone done{st};
-    bindAll(st, values);
-    return readRows(st, prepared.columns);
+    const SqliteConnection::Raw prepared = c.preparedRaw(sql);
+    sqlite3_stmt* st = prepared.statement();
+    const RawRunDone done{st};
+    bindAllRaw(st, values);
+    const SqlCursor names(st, prepared.names());
+    std::shared_ptr<const SqlRow::Columns> columns;
+    SqlRows rows;
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) return rows;
+        if (rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st)));
+        if (!columns) columns = columnsOf(names);
+        const int n = static_cast<int>(columns->names.size());
+        std::vector<DynValue> values;
+        values.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) values.push_back(columnValue(st, i));
+        rows.emplace_back(columns, std::move(values));
+    }
 }
 
 // Runs `run` until it succeeds, fails otherwise than on a lock, or has failed kMaxAttempts

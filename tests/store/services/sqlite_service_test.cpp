@@ -570,6 +570,55 @@ TEST_F(SqliteServiceTest, AStatementWithABoundPatternStaysPreparedAcrossPatterns
     EXPECT_FALSE(keptAfterChange);
 }
 
+// A result list names each value by the column the statement has at that run: the names are kept
+// with the statement, apart from what a cursor's reader keeps with the same text, and made again
+// once a change of the table prepares it again. A read of the same text inside a scan of it gets
+// its own statement and its own rows.
+TEST_F(SqliteServiceTest, AResultListNamesItsValuesByTheColumnsOfThatRun) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("CREATE TABLE [t] ([id] INTEGER PRIMARY KEY, [a] TEXT, [b] REAL)"), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [t] VALUES (1, 'one', 1.5), (2, NULL, 2.5)"), "");
+    const std::string sql = "SELECT * FROM [t] WHERE [id] >= ? ORDER BY [id]";
+    auto read = [&](int64_t from) {
+        Result<SqlRows> rows = SqliteService::trySelectSqlSync(sql, {from});
+        EXPECT_TRUE(rows.ok()) << rows.error();
+        return rows.ok() ? std::move(rows).value() : SqlRows{};
+    };
+
+    // A reader of the same text keeps something of its own with the statement.
+    ASSERT_EQ(SqliteService::tryScanSqlSync(sql, {int64_t{1}}, {},
+                                            [](const SqlCursor& c) { c.keepMemo(std::make_shared<int>(7)); }),
+              "");
+    for (int run = 0; run < 2; ++run) {
+        const SqlRows rows = read(1);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].columnNames(), (std::vector<std::string>{"id", "a", "b"}));
+        EXPECT_EQ(rows[0].text("a"), "one");
+        EXPECT_DOUBLE_EQ(rows[1].real("b"), 2.5);
+        EXPECT_TRUE(rows[1].find("a")->isNull());
+    }
+
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("ALTER TABLE [t] ADD COLUMN [c] INTEGER DEFAULT 9"), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [t] SET [c] = 3 WHERE [id] = 2"), "");
+    const SqlRows after = read(2);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].columnNames(), (std::vector<std::string>{"id", "a", "b", "c"}));
+    EXPECT_EQ(after[0].integer("c"), 3);
+    EXPECT_DOUBLE_EQ(after[0].real("b"), 2.5);
+
+    // Inside a scan of the text, the same text reads whole, and the scan goes on where it was.
+    std::vector<int64_t> scanned;
+    std::vector<size_t> inner;
+    ASSERT_EQ(SqliteService::tryScanSqlSync(sql, {int64_t{1}}, {},
+                                            [&](const SqlCursor& c) {
+                                                scanned.push_back(c.integer(0));
+                                                inner.push_back(read(1).size());
+                                            }),
+              "");
+    EXPECT_EQ(scanned, (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(inner, (std::vector<size_t>{2, 2}));
+}
+
 // The ids a statement tests in place: dense ones (a bit each) and spread ones (searched), the
 // ends of both, the innermost of two sets, none outside them, and never from a view or trigger.
 TEST_F(SqliteServiceTest, AStatementTestsTheIdsOfTheSetInUse) {
