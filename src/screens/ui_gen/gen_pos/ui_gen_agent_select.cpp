@@ -103,7 +103,8 @@ GenControls passwordPopup(std::int64_t n, const std::string& name, const std::st
         [n, parentTableName](GenControls list, PageRef page) {
             return UiGenAgentSelect::confirmPassword(std::move(list), std::move(page), n, parentTableName);
         },
-        {.fieldName = "btnOk" + id, .isSmall = true});
+        // Enter where the password was typed confirms it, as at the login.
+        {.fieldName = "btnOk" + id, .isSmall = true, .shortcut = ShortCut{.keyLabel = "Enter"}});
     ok->buttonStyle = ButtonStyles::mainStyle();
     controls.push_back(std::move(ok));
     controls.push_back(GenControl::buttonFunction(

@@ -71,8 +71,10 @@ TEST_F(PosTillKeysTest, TheCashierPicksAnAgentByPasswordThenAnotherFromTheTicket
     EXPECT_EQ(tillAgentId(), 0);
     EXPECT_EQ(topTable(), "AgentSelect");
 
-    // The right one: the point of sale.
-    ASSERT_TRUE(typePassword(johnId, kJohnPassword));
+    // The right one, and Enter where it was typed: the point of sale.
+    ASSERT_TRUE(focusOn([&] { return inPopup("password", johnId); }));
+    typeText(kJohnPassword);
+    tillPress(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "Pos"; }, 10000)) << topTable();
     EXPECT_EQ(tillAgentId(), johnId);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !passwordPopup(); }, 5000));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "logic/plugin/plugin_register.h"
@@ -13,6 +14,7 @@
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/check_controls.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/popup_form.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/text_controls.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/text_field.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
@@ -38,6 +40,13 @@ Task<std::string> popupFormTestValidate(std::shared_ptr<PopupFormTestScript> scr
 
 Task<std::optional<std::string>> popupFormTestSelect(std::string answer) { co_return answer; }
 
+// A button's press noted by its name.
+Task<std::string> popupFormTestPress(std::shared_ptr<std::vector<std::string>> pressed, std::string name,
+                                     std::string answer) {
+    pressed->push_back(std::move(name));
+    co_return answer;
+}
+
 class PopupFormTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test::ensureWidgetApplication(); }
@@ -45,6 +54,7 @@ protected:
         registerPopupFormControl();
         registerTextFieldControl();
         registerCheckControls();
+        registerTextControls();
     }
     void TearDown() override {
         layout.reset();
@@ -233,6 +243,42 @@ TEST_F(PopupFormTest, TabMovesInsideThePopupAndEnterOnOkPressesIt) {
     ASSERT_EQ(script->buttonsSeen.size(), 1u);
     EXPECT_EQ(script->buttonsSeen[0], GenValue(1));
     EXPECT_EQ(w->openDialog(), nullptr);
+}
+
+// A pop-up without the dialog's buttons: Enter typed in one of its fields presses its button whose
+// shortcut is Enter, and no other; still so once a button of it has drawn its controls again.
+TEST_F(PopupFormTest, EnterInAFieldPressesThePopupsOwnEnterButton) {
+    auto pressed = std::make_shared<std::vector<std::string>>();
+    auto button = [pressed](const std::string& name, std::string answer, std::optional<ShortCut> shortcut) {
+        return GenControl::buttonFunction(
+            name,
+            [pressed, name, answer](GenControls, PageRef) { return popupFormTestPress(pressed, name, answer); },
+            {.fieldName = name, .isSmall = true, .shortcut = shortcut});
+    };
+    GenControls list;
+    group = GenControl::popupFormBegin("extra", "Details", {.showPopupWidgets = false});
+    list.push_back(group);
+    list.push_back(GenControl::textField("note1", "Note 1"));
+    list.push_back(button("redraw", "{CMD:UPDATE_CONTROLS}", std::nullopt));
+    list.push_back(button("go", "", ShortCut{.keyLabel = "Enter"}));
+    list.push_back(GenControl::popupFormEnd());
+    PopUpWidget* w = show(std::move(list));
+    PopUpFormDialog* d = open(w);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->okButton(), nullptr);
+    auto enterInNote = [&] {
+        QWidget* field = d->form()->renderer("note1")->focusTarget();
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_Return);
+        return QTest::qWaitFor([&] { return !pressed->empty() && pressed->back() == "go"; }, 2000);
+    };
+    EXPECT_TRUE(enterInNote());
+    EXPECT_EQ(*pressed, std::vector<std::string>{"go"});
+
+    click(d->form()->renderer("redraw")->findChild<Button*>());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed->size() == 2u; }, 2000));
+    EXPECT_TRUE(enterInNote());
+    EXPECT_EQ(*pressed, (std::vector<std::string>{"go", "redraw", "go"}));
 }
 
 // Escape where the keyboard is inside the pop-up does what its close button does: CANCEL (its

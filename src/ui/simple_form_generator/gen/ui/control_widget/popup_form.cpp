@@ -16,6 +16,7 @@
 #include "screens/simple_form_generator/plugin_validation.h"
 #include "screens/simple_form_generator/app_text_style.h"
 #include "screens/simple_form_generator/page_operations.h"
+#include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
@@ -34,6 +35,22 @@ constexpr int kPopUpFormMinWidth = 240;
 constexpr int kPopUpFormMargin = 8;
 constexpr int kPopUpArrowSize = 34;
 constexpr ArgbColor kPopUpArrowColor = 0xFF898989;
+
+// Without buttons of the dialog's own, the pop-up's button whose shortcut is Enter is pressed by
+// Enter anywhere in the pop-up (a field passes Enter on), as the dialog's OK is. Found again each
+// time the controls are drawn, which may draw that button anew.
+void takeEnterButton(PopUpFormDialog& dialog, const GenControls& controls) {
+    if (dialog.okButton() || !dialog.form()) return;
+    dialog.setEnterButton(nullptr);
+    for (const GenControlPtr& c : controls) {
+        if (!c || !c->shortcut || !matchesShortcut(*c->shortcut, Qt::Key_Return, Qt::NoModifier)) continue;
+        ControlRenderer* renderer = dialog.form()->renderer(c->fieldName);
+        if (auto* button = renderer ? renderer->findChild<Button*>() : nullptr) {
+            dialog.setEnterButton(button);
+            return;
+        }
+    }
+}
 
 }  // namespace
 
@@ -293,7 +310,11 @@ struct PopUpWidgetFlows {
                               GenControlPtr control) {
         if (!self) co_return;
         if (command && *command == "UPDATE_CONTROLS") {
-            if (dialog && dialog->form()) dialog->form()->setControls(self->popupControls(), FieldSupport::controlsOf(*self->state_));
+            if (dialog && dialog->form()) {
+                const GenControls controls = self->popupControls();
+                dialog->form()->setControls(controls, FieldSupport::controlsOf(*self->state_));
+                takeEnterButton(*dialog, controls);
+            }
             co_return;
         }
         const GenCommandHandler page = self->state_->context.onCommand;
@@ -415,7 +436,8 @@ PopUpFormDialog* PopUpWidget::showPop() {
     options.previewShown = false;
     auto* form = new FormLayoutWidget(std::move(context), options, nullptr);
     form->setObjectName("popUpFormLayout");
-    form->setControls(popupControls(), FieldSupport::controlsOf(*state_));
+    const GenControls shownControls = popupControls();
+    form->setControls(shownControls, FieldSupport::controlsOf(*state_));
     auto* column = static_cast<QVBoxLayout*>(dialog->message_->parentWidget()->layout());
     column->insertWidget(1, form);
     dialog->form_ = form;
@@ -434,6 +456,7 @@ PopUpFormDialog* PopUpWidget::showPop() {
         }());
         dialog->setEnterButton(dialog->ok_);
     }
+    takeEnterButton(*dialog, shownControls);
     dialog->fitHeight(window() ? window()->height() - 60 : 600);
     dialog->open();
     return dialog;
