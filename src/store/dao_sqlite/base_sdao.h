@@ -255,7 +255,8 @@ public:
         if (std::string e = listStatement(query, st); !e.empty()) return failure(e);
         // A page's records are placed at once: a record is large, and the list's growth moved
         // each of them several times.
-        const size_t expected = query.count > 0 ? static_cast<size_t>(std::min<int64_t>(query.count, kPlacedAtOnce)) : 0;
+        const size_t expected =
+            query.count > 0 ? static_cast<size_t>(std::min<int64_t>(query.count, kPlacedAtOnce)) : 0;
         Result<std::vector<T>> found = records(st.sql, st.params, false, 0, expected);
         // A statement that could not run (not a row that could not be read) is logged with it.
         if (!found.ok() && found.error() == SqliteService::lastError) logListError(found.error(), st.sql);
