@@ -38,14 +38,14 @@ std::int64_t agentStored(const std::string& id, const std::string& code, const s
 }
 
 // The selection as the first screen of a till: Ann the current agent, JOHN_D without name, Bob
-// with a password.
-std::unique_ptr<QWidget> agentSelectOpen() {
+// with a password; in a window of that size.
+std::unique_ptr<QWidget> agentSelectOpen(int width, int height) {
     if (std::string e = openFirstFolder("demo"); !e.empty()) throw std::runtime_error("the folder demo: " + e);
     agentStored("A1", "ANN", "Ann", "");
     agentStored("A2", "JOHN_D", "", "");
     agentStored("A3", "BOB", "Bob", "1234");
     auto window = std::make_unique<MainPage>(InitAppData{"/login"});
-    window->resize(900, 700);
+    window->resize(width, height);
     GenListArguments args;
     args.tableName = GenListForms::agentSelect;
     args.hideMenu = true;
@@ -86,7 +86,11 @@ std::vector<ScreenState> agentSelectStates() {
         {"agent-select",
          "the agent selection as a till's first screen: Ann, the current agent, in blue; JOHN_D without name shown "
          "as John d; Bob's password pop-up open",
-         agentSelectOpen, agentSelectDrive},
+         [] { return agentSelectOpen(900, 700); }, agentSelectDrive},
+        {"agent-select-1280", "the same selection with Bob's password pop-up in a window of 1280 by 800",
+         [] { return agentSelectOpen(1280, 800); }, agentSelectDrive},
+        {"agent-select-400", "the same selection with Bob's password pop-up in a window 400 pixels wide",
+         [] { return agentSelectOpen(400, 800); }, agentSelectDrive},
     };
 }
 

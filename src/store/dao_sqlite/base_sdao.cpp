@@ -386,7 +386,7 @@ std::string BaseSDAOCore::scanListRows(const SqlListQuery& query, const std::fun
         logStatementError(e, "SELECT * FROM " + quotedTable_, "BaseSDAO.scanListFilterSync");
         return e;
     }
-    std::shared_ptr<SqlRow::Columns> columns;
+    std::shared_ptr<const SqlRow::Columns> columns;
     bool stopped = false;
     // Kept out of the engine's retry, which would take a throw for a failed statement.
     std::exception_ptr thrown;
@@ -399,26 +399,9 @@ std::string BaseSDAOCore::scanListRows(const SqlListQuery& query, const std::fun
         },
         [&](const SqlCursor& c) {
             if (stopped) return;
-            const int n = c.columnCount();
-            if (!columns) {
-                columns = std::make_shared<SqlRow::Columns>();
-                for (int i = 0; i < n; ++i) {
-                    columns->names.emplace_back(c.columnName(i));
-                    columns->index.emplace(columns->names.back(), static_cast<size_t>(i));
-                }
-            }
-            std::vector<DynValue> values;
-            values.reserve(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i) {
-                switch (c.type(i)) {
-                    case SqlCursor::Type::Integer: values.emplace_back(c.integer(i)); break;
-                    case SqlCursor::Type::Real: values.emplace_back(c.real(i)); break;
-                    case SqlCursor::Type::Null: values.emplace_back(); break;
-                    default: values.emplace_back(std::string(c.text(i))); break;
-                }
-            }
+            if (!columns) columns = c.rowColumns();
             try {
-                if (!eachRow(SqlRow(columns, std::move(values)))) stopped = true;
+                if (!eachRow(SqlRow(columns, c.rowValues()))) stopped = true;
             } catch (...) {
                 thrown = std::current_exception();
                 stopped = true;

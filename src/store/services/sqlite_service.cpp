@@ -238,6 +238,33 @@ std::string_view SqlCursor::columnName(int column) const {
     return name ? std::string_view(name) : std::string_view();
 }
 
+std::shared_ptr<const SqlRow::Columns> SqlCursor::rowColumns() const {
+    auto made = std::make_shared<SqlRow::Columns>();
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i) {
+        made->names.emplace_back(columnName(i));
+        made->index.emplace(made->names.back(), static_cast<size_t>(i));  // the first of a name wins
+    }
+    return made;
+}
+
+std::vector<DynValue> SqlCursor::rowValues() const {
+    auto* st = static_cast<sqlite3_stmt*>(statement_);
+    const int n = columnCount();
+    std::vector<DynValue> values;
+    values.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const Value v = sqliteColumnValue(st, i);
+        switch (v.type) {
+            case Type::Integer: values.emplace_back(v.integer); break;
+            case Type::Real: values.emplace_back(v.real); break;
+            case Type::Null: values.emplace_back(); break;
+            default: values.emplace_back(std::string(v.text)); break;
+        }
+    }
+    return values;
+}
+
 std::shared_ptr<const void> SqlCursor::memo() const {
     if (!memo_ || !memo_->value) return nullptr;
     const int prepared = sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement_), SQLITE_STMTSTATUS_REPREPARE, 0);
@@ -562,15 +589,17 @@ struct RawRunDone {
     }
 };
 
-// Steps the statement, handing each row to eachRow until it answers false.
+// Steps the statement, handing each row to eachRow until it answers false. `kept` names the
+// statement's memo that the cursor reads and keeps: the readers' (memo) or the result list's (names).
 template <class EachRow>
-void stepRows(SqliteConnection& c, const std::string& sql, const SqlValues& values, EachRow&& eachRow) {
+void stepRows(SqliteConnection& c, const std::string& sql, const SqlValues& values, EachRow&& eachRow,
+              SqlCursor::Memo* (SqliteConnection::Raw::*kept)() const = &SqliteConnection::Raw::memo) {
     recordPlan(c, sql, values);
     const SqliteConnection::Raw prepared = c.preparedRaw(sql);
     sqlite3_stmt* st = prepared.statement();
     const RawRunDone done{st};
     bindAllRaw(st, values);
-    const SqlCursor cursor(st, prepared.memo());
+    const SqlCursor cursor(st, (prepared.*kept)());
     for (;;) {
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
@@ -682,52 +711,28 @@ void executeViews(SqliteConnection& c, const std::string& sql, const SqlValueVie
     }
 }
 
-// The names of the statement's columns, kept with it while it is not prepared again: the one-row
-// reads of a save and a lookup repeat the same statement, and keeping the names costs less than
-// making them or comparing them at each run. Asked after a step, when a new preparation is done.
-std::shared_ptr<const SqlRow::Columns> columnsOf(const SqlCursor& names) {
-    if (std::shared_ptr<const void> kept = names.memo()) return std::static_pointer_cast<const SqlRow::Columns>(kept);
-    auto made = std::make_shared<SqlRow::Columns>();
-    const int n = names.columnCount();
-    for (int i = 0; i < n; ++i) {
-        made->names.emplace_back(names.columnName(i));
-        made->index.emplace(made->names.back(), static_cast<size_t>(i));  // the first of a name wins
-    }
-    names.keepMemo(made);
-    return made;
-}
-
-DynValue columnValue(sqlite3_stmt* st, int column) {
-    const SqlCursor::Value v = sqliteColumnValue(st, column);
-    switch (v.type) {
-        case SqlCursor::Type::Integer: return DynValue(v.integer);
-        case SqlCursor::Type::Real: return DynValue(v.real);
-        case SqlCursor::Type::Null: return DynValue();
-        default: return DynValue(std::string(v.text));  // a blob's bytes as its text
-    }
-}
-
-// The rows as a list, read in place from the engine's statement.
+// The rows as a list, read in place from the engine's statement. The names of its columns are kept
+// with it while it is not prepared again: the one-row reads of a save and a lookup repeat the same
+// statement, and keeping the names costs less than making them or comparing them at each run.
 SqlRows select(SqliteConnection& c, const std::string& sql, const SqlValues& values) {
-    recordPlan(c, sql, values);
-    const SqliteConnection::Raw prepared = c.preparedRaw(sql);
-    sqlite3_stmt* st = prepared.statement();
-    const RawRunDone done{st};
-    bindAllRaw(st, values);
-    const SqlCursor names(st, prepared.names());
     std::shared_ptr<const SqlRow::Columns> columns;
     SqlRows rows;
-    for (;;) {
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE) return rows;
-        if (rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st)));
-        if (!columns) columns = columnsOf(names);
-        const int n = static_cast<int>(columns->names.size());
-        std::vector<DynValue> values;
-        values.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) values.push_back(columnValue(st, i));
-        rows.emplace_back(columns, std::move(values));
-    }
+    stepRows(
+        c, sql, values,
+        [&](const SqlCursor& row) {
+            // Asked after a step, when a new preparation is done.
+            if (!columns) {
+                columns = std::static_pointer_cast<const SqlRow::Columns>(row.memo());
+                if (!columns) {
+                    columns = row.rowColumns();
+                    row.keepMemo(columns);
+                }
+            }
+            rows.emplace_back(columns, row.rowValues());
+            return true;
+        },
+        &SqliteConnection::Raw::names);
+    return rows;
 }
 
 // Runs `run` until it succeeds, fails otherwise than on a lock, or has failed kMaxAttempts

@@ -107,6 +107,10 @@ public:
     int columnCount() const;
     // The column's name as the statement gives it.
     std::string_view columnName(int column) const;
+    // The row as a result row holds it: the columns' names (the first of a name wins), and the
+    // values (a blob's bytes as its text).
+    std::shared_ptr<const SqlRow::Columns> rowColumns() const;
+    std::vector<DynValue> rowValues() const;
     // What was kept for the statement while its columns stayed the same; null when nothing was or
     // it has been prepared again since.
     std::shared_ptr<const void> memo() const;
