@@ -1424,6 +1424,39 @@ void BM_RawAgentList(benchmark::State& state) {
               "[agentCode] ASC, [id] ASC",
               [](sqlite3_stmt*) {}, kAgents - kAgents / 10);
 }
+void BM_RawDocHeadByJournalNumber(benchmark::State& state) {
+    prepareHeads();
+    rawLookup(state, "SELECT * FROM [Doc] WHERE [journalId] = ? AND [number] = ? AND [deleted] = ? LIMIT 1",
+              [n = int64_t{0}](sqlite3_stmt* st) mutable {
+                  const int i = static_cast<int>(pick(n++, kHeads));
+                  sqlite3_bind_text(st, 1, kDocHeadJournals[i % 4], -1, SQLITE_STATIC);
+                  sqlite3_bind_int64(st, 2, i / 4 + 1);
+                  sqlite3_bind_int64(st, 3, 0);
+              });
+}
+// The two lists read every row they give, as the store does.
+void BM_RawColorsOfAGrid(benchmark::State& state) {
+    prepareBarcodesAndColors();
+    rawLookup(
+        state, "SELECT * FROM [Color] WHERE [colorGridId] = ? AND [deleted] = ? ORDER BY [colorId] ASC, [id] ASC",
+        [n = int64_t{0}](sqlite3_stmt* st) mutable {
+            const std::string grid = bench::code("CG", static_cast<int>(pick(n++, kColorGrids)), 4);
+            sqlite3_bind_text(st, 1, grid.data(), static_cast<int>(grid.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 2, 0);
+        },
+        kColorsPerGrid);
+}
+void BM_RawListFirstPage(benchmark::State& state) {
+    prepare();
+    rawLookup(state,
+              "SELECT * FROM [LookupCode] WHERE [lookupTableId] = ? ORDER BY [lookupTableId] ASC, [code] ASC, "
+              "[id] ASC LIMIT ?",
+              [](sqlite3_stmt* st) {
+                  sqlite3_bind_int64(st, 1, kCodesTable);
+                  sqlite3_bind_int64(st, 2, 50);
+              },
+              50);
+}
 void BM_RawDocHeadByServerId(benchmark::State& state) {
     prepareHeads();
     rawLookup(state, "SELECT * FROM [Doc] WHERE [externalIntId] = ? LIMIT 1",
@@ -1439,7 +1472,10 @@ BENCHMARK(BM_RawLookupBySysUId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->
 BENCHMARK(BM_RawBarcodeScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_RawCustomFieldByNames)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_RawAgentList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawDocHeadByJournalNumber)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_RawDocHeadByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawColorsOfAGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawListFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 
 // --- Backup and restore of the whole folder ---
