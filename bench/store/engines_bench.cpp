@@ -1286,13 +1286,13 @@ BENCHMARK(BM_DocHeadByDocId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->App
 BENCHMARK(BM_DocHeadByJournalNumber)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_DocHeadByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
-// --- SQLite's own floor under the key lookups above ---
+// --- SQLite's own floor under the key lookups and lists above ---
 // The same statement as the store's, prepared once on a connection of its own to the folder's main
-// file, with the store's cache size: each iteration binds the key, steps to the row and touches
-// every column where SQLite holds it (no record filled), then resets. What a lookup costs above
-// this is the data access's. With range 1 the file is also mapped into memory (PRAGMA mmap_size),
-// which the store does not do: a disk that fails a read would then end the program with a signal
-// instead of answering the read's error.
+// file, with the store's cache size: each iteration binds the key, steps to the row (a list's to
+// each of its rows) and touches every column where SQLite holds it (no record filled), then
+// resets. What a lookup costs above this is the data access's. With range 1 the file is also
+// mapped into memory (PRAGMA mmap_size), which the store does not do: a disk that fails a read
+// would then end the program with a signal instead of answering the read's error.
 fs::path sqliteMainFile();
 
 // rowsWanted: the rows the lookup reads (0: all that the statement gives, at least one).
