@@ -2,8 +2,8 @@
 // suppliers, one in 50 hidden, one in 100 deleted, one in 1,000 a warehouse), as the list page asks
 // for it, for each of the five registrations: the first page, a deep page (the list walking on by
 // name, and for comparison the same depth asked by offset), a text that a quarter of them hold and
-// a text that one holds; beside the common text, what SQLite itself costs for its two halves. Run by
-// hand:
+// a text that one holds; beside the common text, what SQLite itself costs for its two halves, and
+// the walk with its test of each id. Run by hand:
 //   build-<name>/bench/third_party_list_bench
 // It works in a temporary folder of its own and removes it at the end.
 
@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/tools/dyn_value.h"
 #include "model/om_api/list_kinds.h"
@@ -130,14 +131,32 @@ void BM_Text(benchmark::State& state, ThirdPartyType type, std::string text) {
 
 // What SQLite itself costs for the common text of the whole list, statement by statement: the
 // text index's matches (each handed over, as the list takes them), and the role's index walked in
-// name order up to the first name that holds the text (counted inside the engine).
-void BM_CommonTextFloor(benchmark::State& state, bool textIndex) {
+// name order up to the first name that holds the text (counted inside the engine); and that walk
+// with each entry's id tested among the matches, as the list's walk tests it (the matches read
+// once, before the timing).
+enum class CommonTextHalf { textIndex, nameWalk, testedWalk };
+
+void BM_CommonTextFloor(benchmark::State& state, CommonTextHalf half) {
     prepare();
     const std::string fts = SqliteSchema::quote(SqliteSchema::textIndex("ThirdParty")->name);
-    const std::string sql = textIndex ? "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? ORDER BY rowid"
-                                      : "SELECT count(*) FROM [ThirdParty] WHERE [isHidden] = 0 AND [deleted] = 0 AND "
-                                        "[name] < ?";
-    const SqlValues values{DynValue(std::string(textIndex ? "\"Garage\"" : "Garage"))};
+    const std::string matchSql = "SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ? ORDER BY rowid";
+    const SqlValues matchValues{DynValue(std::string("\"Garage\""))};
+    std::vector<int64_t> matches;
+    if (half == CommonTextHalf::testedWalk)
+        bench::check(SqliteService::tryScanSqlSync(
+                         matchSql, matchValues, [&] { matches.clear(); },
+                         [&](const SqlCursor& c) { matches.push_back(c.integer(0)); }),
+                     "matches");
+    const SqliteService::IdSet among(matches);
+    // The tested walk counts the entries that pass the test (none holds the text before its first
+    // name), each entry tested once.
+    const std::string walkSql =
+        std::string("SELECT count(*) FROM [ThirdParty] WHERE [isHidden] = 0 AND [deleted] = 0 AND [name] < ?") +
+        (half == CommonTextHalf::testedWalk ? std::string(" AND ") + SqliteService::IdSet::kFunction + "([id])"
+                                            : std::string());
+    const bool textIndex = half == CommonTextHalf::textIndex;
+    const std::string& sql = textIndex ? matchSql : walkSql;
+    const SqlValues values = textIndex ? matchValues : SqlValues{DynValue(std::string("Garage"))};
     int64_t rows = 0;
     for (auto _ : state) {
         int64_t seen = 0;
@@ -148,7 +167,8 @@ void BM_CommonTextFloor(benchmark::State& state, bool textIndex) {
         rows = seen;
         benchmark::DoNotOptimize(seen);
     }
-    state.counters[textIndex ? "matches" : "entries"] = static_cast<double>(rows);
+    state.counters[textIndex ? "matches" : half == CommonTextHalf::nameWalk ? "entries" : "passed"] =
+        static_cast<double>(rows);
 }
 
 // The deep page: 30 % of the records of the kind (warehouses: of their few).
@@ -197,10 +217,13 @@ void registerAll() {
             ->Unit(benchmark::kMillisecond)
             ->Apply(bench::minSeconds<1>);
     }
-    benchmark::RegisterBenchmark("BM_CommonTextFloor/TextIndex", BM_CommonTextFloor, true)
+    benchmark::RegisterBenchmark("BM_CommonTextFloor/TextIndex", BM_CommonTextFloor, CommonTextHalf::textIndex)
         ->Unit(benchmark::kMillisecond)
         ->Apply(bench::minSeconds<1>);
-    benchmark::RegisterBenchmark("BM_CommonTextFloor/NameWalk", BM_CommonTextFloor, false)
+    benchmark::RegisterBenchmark("BM_CommonTextFloor/NameWalk", BM_CommonTextFloor, CommonTextHalf::nameWalk)
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(bench::minSeconds<1>);
+    benchmark::RegisterBenchmark("BM_CommonTextFloor/TestedWalk", BM_CommonTextFloor, CommonTextHalf::testedWalk)
         ->Unit(benchmark::kMillisecond)
         ->Apply(bench::minSeconds<1>);
 }
