@@ -2,8 +2,8 @@
 // suppliers, one in 50 hidden, one in 100 deleted, one in 1,000 a warehouse), as the list page asks
 // for it, for each of the five registrations: the first page, a deep page (the list walking on by
 // name, and for comparison the same depth asked by offset), a text that a quarter of them hold and
-// a text that one holds; beside the common text, what SQLite itself costs for its two halves, and
-// the walk with its test of each id. Run by hand:
+// a text that one holds; beside the common text, what SQLite itself costs for its text index and
+// for the walk of the names, bare and with the engine's test of each id. Run by hand:
 //   build-<name>/bench/third_party_list_bench
 // It works in a temporary folder of its own and removes it at the end.
 
@@ -132,8 +132,9 @@ void BM_Text(benchmark::State& state, ThirdPartyType type, std::string text) {
 // What SQLite itself costs for the common text of the whole list, statement by statement: the
 // text index's matches (each handed over, as the list takes them), and the role's index walked in
 // name order up to the first name that holds the text (counted inside the engine); and that walk
-// with each entry's id tested among the matches, as the list's walk tests it (the matches read
-// once, before the timing).
+// with each entry's id tested among the matches inside the engine, as a page after a key walks
+// (the matches read once, before the timing). The first page looks the matches up in the name
+// order that the list keeps in memory.
 enum class CommonTextHalf { textIndex, nameWalk, testedWalk };
 
 void BM_CommonTextFloor(benchmark::State& state, CommonTextHalf half) {

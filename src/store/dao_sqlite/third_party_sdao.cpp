@@ -1,7 +1,9 @@
 #include "store/dao_sqlite/third_party_sdao.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/tools/string_tools.h"
 #include "model/dictionary/tables/dic_third_party.h"
@@ -58,6 +60,38 @@ std::string thirdPartyRoleCondition(ThirdPartyType type) {
 }
 
 void thirdPartyAppend(SqlValues& to, const SqlValues& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+// The name order of a role's rows (local ids), as far as the walks among a text's matches have
+// read it, while the table's rows stay as they were then (SqliteService::TableWriteMark): a
+// common text is then looked up among the matches here, and not entry by entry in the engine.
+struct ThirdPartyNameOrder {
+    std::string key;  // the role's conditions with their values
+    SqliteService::TableWriteMark mark{};
+    std::vector<int64_t> ids{};
+    // Where the next part goes on: after the last id read, under its name (none: NULL).
+    std::optional<std::string> lastName{};
+    bool complete = false;
+};
+// The orders of a thread's last roles (a connection serves one thread at a time).
+constexpr size_t kThirdPartyNameOrdersKept = 4;
+thread_local std::vector<ThirdPartyNameOrder> thirdPartyNameOrders;
+// The name order is read in parts of this many ids, doubling up to the largest.
+constexpr int64_t kThirdPartyOrderPart = 4096;
+constexpr int64_t kThirdPartyOrderPartMost = 65536;
+// The matches of the name order are checked against the text conditions this many at a time (one
+// statement text for each part, so that it is prepared once).
+constexpr size_t kThirdPartyCheckPart = 64;
+
+// The key of a role's conditions; none when a value is not a whole number (only the flags are).
+std::optional<std::string> thirdPartyOrderKey(const std::string& baseWhere, const SqlValues& baseValues) {
+    std::string key = baseWhere;
+    for (const DynValue& v : baseValues) {
+        if (!v.isInt()) return std::nullopt;
+        key += '\x1f';
+        key += std::to_string(v.asInt());
+    }
+    return key;
+}
 
 }  // namespace
 
@@ -265,6 +299,12 @@ Result<std::vector<int64_t>> ThirdPartySDAO::walkNamesAmong(const std::vector<in
     // in a subquery, so that the walk needs nothing but the index (a condition on the walked
     // table's own columns would have each entry's id read twice). SQLite's own IN probe would
     // cost several times a step of the index, and a common text is often met far down the names.
+    // A page from the start walks the name order that this thread keeps instead, in memory.
+    if (!hasAfter) {
+        if (Result<std::vector<int64_t>> kept = walkKeptNamesAmong(matches, baseWhere, baseValues, text, offset, count);
+            kept.ok())
+            return kept;
+    }
     const SqliteService::IdSet among(matches);
     const SqlStatement limit = SqlFilter::getLimit(count, hasAfter ? 0 : offset);
     SqlValues values = baseValues;
@@ -279,6 +319,110 @@ Result<std::vector<int64_t>> ThirdPartySDAO::walkNamesAmong(const std::vector<in
                  values, [&] { ids.clear(); }, [&](const SqlCursor& c) { ids.push_back(c.integer(0)); });
     if (!e.empty()) return failure(e);
     return ids;
+}
+
+Result<std::vector<int64_t>> ThirdPartySDAO::walkKeptNamesAmong(const std::vector<int64_t>& matches,
+                                                              const std::string& baseWhere,
+                                                              const SqlValues& baseValues, const SqlStatement& text,
+                                                              int64_t offset, int64_t count) const {
+    const std::optional<std::string> key = thirdPartyOrderKey(baseWhere, baseValues);
+    if (!key) return failure(std::string("the role's conditions are not kept"));
+    const Result<SqliteService::TableWriteMark> mark = SqliteService::tableWriteMark("ThirdParty", isLocal());
+    if (!mark.ok()) return failure(mark.error());
+    auto found = std::find_if(thirdPartyNameOrders.begin(), thirdPartyNameOrders.end(),
+                              [&](const ThirdPartyNameOrder& o) { return o.key == *key; });
+    if (found == thirdPartyNameOrders.end()) {
+        if (thirdPartyNameOrders.size() >= kThirdPartyNameOrdersKept) thirdPartyNameOrders.erase(thirdPartyNameOrders.begin());
+        thirdPartyNameOrders.push_back({*key, mark.value()});
+        found = thirdPartyNameOrders.end() - 1;
+    }
+    ThirdPartyNameOrder& order = *found;
+    if (order.mark != mark.value()) order = ThirdPartyNameOrder{*key, mark.value()};
+
+    // The next part of the order, read only while the rows are still those of the parts before;
+    // on any change the order is dropped, and the walk is left to the engine.
+    auto readMore = [&]() -> std::string {
+        const Result<SqliteService::TableWriteMark> now = SqliteService::tableWriteMark("ThirdParty", isLocal());
+        if (!now.ok()) return now.error();
+        if (now.value() != order.mark) {
+            order = ThirdPartyNameOrder{*key, now.value()};
+            return "the third parties changed during the walk";
+        }
+        std::string sql = "SELECT [id] FROM " + quotedTable() + " WHERE " + baseWhere;
+        SqlValues values = baseValues;
+        if (!order.ids.empty()) {
+            const int64_t lastId = order.ids.back();
+            if (order.lastName) {
+                // The lower bound alone lets the index start at the key.
+                sql += " AND ([name] >= ? AND ([name] > ? OR ([name] = ? AND [id] > ?)))";
+                for (int i = 0; i < 3; ++i) values.emplace_back(*order.lastName);
+            } else {
+                // NULL names come first, in id order.
+                sql += " AND (([name] IS NULL AND [id] > ?) OR [name] IS NOT NULL)";
+            }
+            values.emplace_back(lastId);
+        }
+        const int64_t part =
+            std::clamp(static_cast<int64_t>(order.ids.size()), kThirdPartyOrderPart, kThirdPartyOrderPartMost);
+        values.emplace_back(part);
+        const size_t before = order.ids.size();
+        std::string e = scanRows(
+            sql + kThirdPartyOrder + " LIMIT ?", values, [&] { order.ids.resize(before); },
+            [&](const SqlCursor& c) { order.ids.push_back(c.integer(0)); });
+        if (e.empty() && static_cast<int64_t>(order.ids.size() - before) < part) order.complete = true;
+        if (e.empty() && !order.complete) {
+            std::optional<std::string> name;
+            e = scanRows("SELECT [name] FROM " + quotedTable() + " WHERE [id] = ?", {order.ids.back()},
+                         [&] { name.reset(); },
+                         [&](const SqlCursor& c) {
+                             if (!c.isNull(0)) name = std::string(c.text(0));
+                         });
+            order.lastName = std::move(name);
+        }
+        if (!e.empty()) order = ThirdPartyNameOrder{*key, order.mark};
+        return e;
+    };
+
+    // The matches in name order, a part at a time, each kept when its row meets the text too.
+    const SqliteService::IdSet among(matches);
+    std::string checkSql = "SELECT [id] FROM " + quotedTable() + " WHERE [id] IN (";
+    for (size_t i = 0; i < kThirdPartyCheckPart; ++i) checkSql += i == 0 ? "?" : ", ?";
+    checkSql += ") AND " + baseWhere + " AND " + text.sql;
+    std::vector<int64_t> page;
+    int64_t passed = 0;
+    size_t at = 0;
+    std::vector<int64_t> candidates;
+    while (static_cast<int64_t>(page.size()) < count) {
+        candidates.clear();
+        while (candidates.size() < kThirdPartyCheckPart) {
+            if (at == order.ids.size()) {
+                if (order.complete) break;
+                if (std::string e = readMore(); !e.empty()) return failure(e);
+                continue;
+            }
+            if (among.has(order.ids[at])) candidates.push_back(order.ids[at]);
+            ++at;
+        }
+        if (candidates.empty()) break;
+        SqlValues values;
+        values.reserve(kThirdPartyCheckPart + baseValues.size() + text.params.size());
+        for (size_t i = 0; i < kThirdPartyCheckPart; ++i)
+            values.emplace_back(candidates[std::min(i, candidates.size() - 1)]);
+        thirdPartyAppend(values, baseValues);
+        thirdPartyAppend(values, text.params);
+        std::unordered_set<int64_t> meets;
+        if (std::string e = scanRows(checkSql, values, [&] { meets.clear(); },
+                                     [&](const SqlCursor& c) { meets.insert(c.integer(0)); });
+            !e.empty())
+            return failure(e);
+        for (int64_t id : candidates) {
+            if (!meets.contains(id)) continue;
+            if (passed++ < offset) continue;
+            page.push_back(id);
+            if (static_cast<int64_t>(page.size()) == count) break;
+        }
+    }
+    return page;
 }
 
 Result<std::vector<ThirdParty>> ThirdPartySDAO::getListAllSync(int64_t count, const std::string& filter,

@@ -82,6 +82,11 @@ private:
     Result<std::vector<int64_t>> walkNamesAmong(const std::vector<int64_t>& matches, const std::string& baseWhere,
                                                 const SqlValues& baseValues, const SqlStatement& text, int64_t offset,
                                                 int64_t count, bool hasAfter) const;
+    // The same without a place to start after, through the role's name order kept by this thread
+    // (read as far as the walk needs it); an error when the order cannot be read or kept.
+    Result<std::vector<int64_t>> walkKeptNamesAmong(const std::vector<int64_t>& matches, const std::string& baseWhere,
+                                                    const SqlValues& baseValues, const SqlStatement& text,
+                                                    int64_t offset, int64_t count) const;
 };
 
 }  // namespace neska

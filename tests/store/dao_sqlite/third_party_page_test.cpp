@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/services/file_tools.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/string_tools.h"
 #include "sdao_fixture.h"
@@ -180,17 +183,79 @@ FROM n)"),
     EXPECT_EQ(plainPage("", "mill", 20, 0).size(), 20u);
     EXPECT_EQ(plainPage("", "info4711@", 20, 0).size(), 1u);
 
-    // The common text's walk reads the role's index alone and sorts nothing.
+    // The common text's walks read the role's index alone and sort nothing: the first page's
+    // reads of the name order (made again once a row changed), and the walk after a key before
+    // the text's names.
     for (ThirdPartyType type : {ThirdPartyType::all, ThirdPartyType::supplier}) {
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [ThirdParty] SET [name] = [name] WHERE [id] = 1"), "");
+        std::string order;
         std::string walk;
-        SqliteService::setPlanRecorderForTest([&walk](const std::string& sql, const std::string& plan) {
+        SqliteService::setPlanRecorderForTest([&](const std::string& sql, const std::string& plan) {
+            if (sql.ends_with(" ORDER BY [name] ASC, [id] ASC LIMIT ?") && sql.find(" LIKE ") == std::string::npos)
+                order += plan;
             if (sql.find(SqliteService::IdSet::kFunction) != std::string::npos) walk += plan;
         });
         must(store.getListPageSync({.type = type, .search = "mill", .count = 20}));
+        must(store.getListPageSync(
+            {.type = type, .search = "mill", .count = 20, .after = ThirdPartyListCursor{"Bakery", 0}}));
         SqliteService::setPlanRecorderForTest(nullptr);
-        EXPECT_NE(walk.find("USING COVERING INDEX"), std::string::npos) << walk;
-        EXPECT_EQ(walk.find("TEMP B-TREE"), std::string::npos) << walk;
+        for (const std::string& plan : {order, walk}) {
+            EXPECT_NE(plan.find("USING COVERING INDEX"), std::string::npos) << plan;
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+        }
     }
+}
+
+// The name order that a common text's first pages walk is kept between searches while the rows
+// stay as they were: a row renamed, added or removed on this connection, a change rolled back and
+// another connection's commit each show on the next search. The order is read in parts (names
+// left NULL, then one name repeated across a part's end, then the text's names).
+TEST_F(ThirdPartyPageTest, TheKeptNameOrderFollowsEveryChange) {
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync(R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 14000)
+INSERT INTO [ThirdParty] ([thirdPartyId], [thirdPartyCode], [name], [isCustomer], [isHidden], [deleted], [sysUId])
+SELECT 'T' || i, 'T' || i,
+       CASE WHEN i <= 4500 THEN NULL WHEN i <= 9000 THEN 'Alpha' ELSE 'Garage ' || printf('%04d', i % 1500) END,
+       CASE WHEN i % 5 = 0 THEN 0 ELSE 1 END, CASE WHEN i % 50 = 4 THEN 1 ELSE 0 END,
+       CASE WHEN i % 100 = 2 THEN 1 ELSE 0 END, 'uid-p-' || i
+FROM n)"),
+              "");
+    const ThirdPartySDAO store;
+    auto check = [&](const std::string& what) {
+        for (const auto& [type, role] : {std::pair{ThirdPartyType::all, ""}, std::pair{ThirdPartyType::customer, "[isCustomer] = 1 AND"}})
+            for (int64_t offset : {int64_t{0}, int64_t{20}, int64_t{3000}}) {
+                const ThirdPartyListQuery q{.type = type, .search = "garage", .offset = offset, .count = 20};
+                EXPECT_EQ(thirdPartyPageIds(must(store.getListPageSync(q))), plainPage(role, "garage", 20, offset))
+                    << what << " " << role << " at " << offset;
+            }
+    };
+    check("first");
+    check("again");
+    ASSERT_EQ(plainPage("", "garage", 20, 0).size(), 20u);
+    auto run = [](const std::string& sql) { ASSERT_EQ(SqliteService::tryExecuteSqlSync(sql), "") << sql; };
+    run("UPDATE [ThirdParty] SET [name] = 'Garage 0000' WHERE [id] = 9999");
+    check("renamed");
+    run("UPDATE [ThirdParty] SET [name] = 'Aardvark Garage' WHERE [id] = 100");
+    check("moved before the names");
+    run("INSERT INTO [ThirdParty] ([thirdPartyId], [thirdPartyCode], [name], [isCustomer], [sysUId]) "
+        "VALUES ('N1', 'N1', 'Garage 0000', 1, 'uid-n1')");
+    check("added");
+    run("DELETE FROM [ThirdParty] WHERE [id] = 100");
+    check("removed");
+    EXPECT_NE(SqliteService::runInTransaction([&] {
+        const std::string e = SqliteService::tryExecuteSqlSync("UPDATE [ThirdParty] SET [name] = 'Aa Garage' WHERE [id] = 200");
+        if (!e.empty()) return e;
+        check("inside a transaction");
+        return std::string("given up");
+    }),
+              "");
+    check("rolled back");
+    {
+        SQLite::Database other((FileTools::getDbDir("acme") / "acme.db").string(), SQLite::OPEN_READWRITE);
+        other.exec("UPDATE [ThirdParty] SET [name] = 'Ab Garage' WHERE [id] = 300");
+    }
+    check("changed by another connection");
+    EXPECT_EQ(plainPage("", "garage", 1, 0), std::vector<int64_t>{300});
 }
 
 }  // namespace
