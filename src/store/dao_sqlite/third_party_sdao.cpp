@@ -71,6 +71,10 @@ struct ThirdPartyNameOrder {
     // Where the next part goes on: after the last id read, under its name (none: NULL).
     std::optional<std::string> lastName{};
     bool complete = false;
+    // Where the rows stood at the last walk that found no order to keep: an order is read only
+    // when the rows have stayed as they were from one search to the next, so that a folder that
+    // changes between searches keeps walking in the engine.
+    std::optional<SqliteService::TableWriteMark> seen{};
 };
 // The orders of a thread's last roles (a connection serves one thread at a time).
 constexpr size_t kThirdPartyNameOrdersKept = 4;
@@ -337,7 +341,14 @@ Result<std::vector<int64_t>> ThirdPartySDAO::walkKeptNamesAmong(const std::vecto
         found = thirdPartyNameOrders.end() - 1;
     }
     ThirdPartyNameOrder& order = *found;
-    if (order.mark != mark.value()) order = ThirdPartyNameOrder{*key, mark.value()};
+    if (order.mark != mark.value() || (order.ids.empty() && !order.complete)) {
+        if (order.seen != mark.value()) {
+            order = ThirdPartyNameOrder{*key, mark.value()};
+            order.seen = mark.value();
+            return failure(std::string("the third parties changed since the last search"));
+        }
+        order = ThirdPartyNameOrder{*key, mark.value()};
+    }
 
     // The next part of the order, read only while the rows are still those of the parts before;
     // on any change the order is dropped, and the walk is left to the engine.

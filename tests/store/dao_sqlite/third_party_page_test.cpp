@@ -195,7 +195,8 @@ FROM n)"),
                 order += plan;
             if (sql.find(SqliteService::IdSet::kFunction) != std::string::npos) walk += plan;
         });
-        must(store.getListPageSync({.type = type, .search = "mill", .count = 20}));
+        for (int search = 0; search < 2; ++search)  // the second reads the order
+            must(store.getListPageSync({.type = type, .search = "mill", .count = 20}));
         must(store.getListPageSync(
             {.type = type, .search = "mill", .count = 20, .after = ThirdPartyListCursor{"Bakery", 0}}));
         SqliteService::setPlanRecorderForTest(nullptr);
@@ -206,10 +207,11 @@ FROM n)"),
     }
 }
 
-// The name order that a common text's first pages walk is kept between searches while the rows
-// stay as they were: a row renamed, added or removed on this connection, a change rolled back and
-// another connection's commit each show on the next search. The order is read in parts (names
-// left NULL, then one name repeated across a part's end, then the text's names).
+// The name order that a common text's first pages walk is read once the rows have stayed as they
+// were from one search to the next, and kept while they stay so: a row renamed, added or removed
+// on this connection, a change rolled back and another connection's commit each show on the next
+// search, and on those after it. The order is read in parts (names left NULL, then one name
+// repeated across a part's end, then the text's names).
 TEST_F(ThirdPartyPageTest, TheKeptNameOrderFollowsEveryChange) {
     ASSERT_EQ(SqliteService::tryExecuteSqlSync(R"(
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 14000)
@@ -222,12 +224,14 @@ FROM n)"),
               "");
     const ThirdPartySDAO store;
     auto check = [&](const std::string& what) {
-        for (const auto& [type, role] : {std::pair{ThirdPartyType::all, ""}, std::pair{ThirdPartyType::customer, "[isCustomer] = 1 AND"}})
-            for (int64_t offset : {int64_t{0}, int64_t{20}, int64_t{3000}}) {
-                const ThirdPartyListQuery q{.type = type, .search = "garage", .offset = offset, .count = 20};
-                EXPECT_EQ(thirdPartyPageIds(must(store.getListPageSync(q))), plainPage(role, "garage", 20, offset))
-                    << what << " " << role << " at " << offset;
-            }
+        for (int round = 0; round < 2; ++round)
+            for (const auto& [type, role] :
+                 {std::pair{ThirdPartyType::all, ""}, std::pair{ThirdPartyType::customer, "[isCustomer] = 1 AND"}})
+                for (int64_t offset : {int64_t{0}, int64_t{20}, int64_t{3000}}) {
+                    const ThirdPartyListQuery q{.type = type, .search = "garage", .offset = offset, .count = 20};
+                    EXPECT_EQ(thirdPartyPageIds(must(store.getListPageSync(q))), plainPage(role, "garage", 20, offset))
+                        << what << " " << role << " at " << offset << ", round " << round;
+                }
     };
     check("first");
     check("again");
