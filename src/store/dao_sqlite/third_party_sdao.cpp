@@ -336,7 +336,8 @@ Result<std::vector<int64_t>> ThirdPartySDAO::walkKeptNamesAmong(const std::vecto
     auto found = std::find_if(thirdPartyNameOrders.begin(), thirdPartyNameOrders.end(),
                               [&](const ThirdPartyNameOrder& o) { return o.key == *key; });
     if (found == thirdPartyNameOrders.end()) {
-        if (thirdPartyNameOrders.size() >= kThirdPartyNameOrdersKept) thirdPartyNameOrders.erase(thirdPartyNameOrders.begin());
+        if (thirdPartyNameOrders.size() >= kThirdPartyNameOrdersKept)
+            thirdPartyNameOrders.erase(thirdPartyNameOrders.begin());
         thirdPartyNameOrders.push_back({*key, mark.value()});
         found = thirdPartyNameOrders.end() - 1;
     }

@@ -247,7 +247,8 @@ FROM n)"),
     run("DELETE FROM [ThirdParty] WHERE [id] = 100");
     check("removed");
     EXPECT_NE(SqliteService::runInTransaction([&] {
-        const std::string e = SqliteService::tryExecuteSqlSync("UPDATE [ThirdParty] SET [name] = 'Aa Garage' WHERE [id] = 200");
+        const std::string e =
+            SqliteService::tryExecuteSqlSync("UPDATE [ThirdParty] SET [name] = 'Aa Garage' WHERE [id] = 200");
         if (!e.empty()) return e;
         check("inside a transaction");
         return std::string("given up");

@@ -131,7 +131,10 @@ TEST_F(DashboardKeysTest, ABackOfficeUserLandsOnTheDashboardAndRefreshesItByTheK
     QTest::keyClick(dashFocused(), Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cell("to.2025") == "1.250"; }, 5000)) << cell("to.2025");
     EXPECT_EQ(cell("to.2024"), "800");
-    EXPECT_EQ(cell("ytd.2025"), "1.250");
+    // The year to date runs to today's day of the year: the 2025 invoices of 10 January and 3 February.
+    const DateTime now = DateTime::now();
+    const int dayOfYear = now.month() * 100 + now.day();
+    EXPECT_EQ(cell("ytd.2025"), dayOfYear >= 203 ? "1.250" : dayOfYear >= 110 ? "1.000" : "");
     EXPECT_EQ(cell("currency"), "€");
     BackgroundWorker::waitAll();
     const StatDashBoard done = UiGenDashboard::getStat(0, 0);
