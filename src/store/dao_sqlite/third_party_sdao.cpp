@@ -36,6 +36,9 @@ std::string thirdPartyVatPattern(const std::string& text) {
 constexpr const char* kThirdPartyOrder = " ORDER BY [name] ASC, [id] ASC";
 // The same order without an index: one pass through the rows selected, then a sort of them.
 constexpr const char* kThirdPartyOrderByScan = " ORDER BY +[name] ASC, +[id] ASC";
+// The rows after a (name, id) in that order, bound as the name three times, then the id; the lower
+// bound alone lets the index start at the key.
+constexpr const char* kThirdPartyAfterKey = "([name] >= ? AND ([name] > ? OR ([name] = ? AND [id] > ?)))";
 // How many third parties, in name order, a text search looks through before the text index.
 constexpr int64_t kThirdPartyTextWalk = 500;
 // Above that many rows holding the text, walking the name order beats sorting them.
@@ -153,8 +156,7 @@ Result<std::vector<ThirdParty>> ThirdPartySDAO::getListPageSync(const ThirdParty
     base.push_back("[isHidden] = ?");
     SqlValues baseValues{DynValue(int64_t{query.isDeleted ? 1 : 0}), DynValue(int64_t{query.isHidden ? 1 : 0})};
     if (query.after) {
-        // The lower bound alone lets the index start at the key.
-        base.push_back("([name] >= ? AND ([name] > ? OR ([name] = ? AND [id] > ?)))");
+        base.push_back(kThirdPartyAfterKey);
         for (int i = 0; i < 3; ++i) baseValues.emplace_back(query.after->name);
         baseValues.emplace_back(query.after->id);
     }
@@ -365,8 +367,7 @@ Result<std::vector<int64_t>> ThirdPartySDAO::walkKeptNamesAmong(const std::vecto
         if (!order.ids.empty()) {
             const int64_t lastId = order.ids.back();
             if (order.lastName) {
-                // The lower bound alone lets the index start at the key.
-                sql += " AND ([name] >= ? AND ([name] > ? OR ([name] = ? AND [id] > ?)))";
+                sql += std::string(" AND ") + kThirdPartyAfterKey;
                 for (int i = 0; i < 3; ++i) values.emplace_back(*order.lastName);
             } else {
                 // NULL names come first, in id order.
