@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <locale.h>
 #include <map>
 #include <type_traits>
 #include <unistd.h>
@@ -413,6 +415,34 @@ private:
 
 std::string xlsxError(lxw_error error) { return lxw_strerror(error); }
 
+// The C library's number texts of this thread in the C locale's form while the scope lasts: the
+// spreadsheet library writes its numbers (the cells' values, the columns' widths) with the C
+// library's formatting, which follows the process locale, and "1234,5" in the file is no number to
+// a spreadsheet. The locale's other parts and the other threads are left as they are.
+class CNumbersOnThisThread {
+public:
+    CNumbersOnThisThread() {
+        if (locale_t base = duplocale(LC_GLOBAL_LOCALE)) {
+            numbers_ = newlocale(LC_NUMERIC_MASK, "C", base);
+            if (!numbers_) freelocale(base);
+        }
+        if (numbers_) previous_ = uselocale(numbers_);
+    }
+    ~CNumbersOnThisThread() {
+        if (!numbers_) return;
+        uselocale(previous_);
+        freelocale(numbers_);
+    }
+    CNumbersOnThisThread(const CNumbersOnThisThread&) = delete;
+    CNumbersOnThisThread& operator=(const CNumbersOnThisThread&) = delete;
+
+    bool active() const { return numbers_ != nullptr; }
+
+private:
+    locale_t numbers_{};
+    locale_t previous_{};
+};
+
 // Answers the reason of a failure, "" when written, or "cancelled".
 std::string writeWorkbook(const GridSnapshot& grid, const std::string& path, const std::atomic<bool>* cancel,
                           bool& cancelled) {
@@ -420,6 +450,8 @@ std::string writeWorkbook(const GridSnapshot& grid, const std::string& path, con
     if (columns > LXW_COL_MAX) return "A spreadsheet holds at most " + std::to_string(LXW_COL_MAX) + " columns";
     if (grid.rows.size() + 1 > LXW_ROW_MAX)
         return "A spreadsheet holds at most " + std::to_string(LXW_ROW_MAX - 1) + " rows under its titles";
+    const CNumbersOnThisThread numbers;
+    if (!numbers.active()) return "The workbook's number format cannot be set";
     Workbook book(path);
     if (!book.get()) return "The workbook cannot be made";
     lxw_worksheet* sheet = workbook_add_worksheet(book.get(), nullptr);

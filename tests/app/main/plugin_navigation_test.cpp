@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <array>
 #include <atomic>
+#include <charconv>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -328,7 +330,12 @@ std::string navControlOf(const std::shared_ptr<GenControl>& c) {
 std::string navValue(const DynValue& v) {
     if (v.isBool()) return v.asBool() ? "true" : "false";
     if (v.isInt()) return std::to_string(v.asInt());
-    if (v.isDouble()) return std::to_string(v.asDouble()).substr(0, 3);
+    if (v.isDouble()) {
+        // The shortest text of the number, with a point whatever the process locale says.
+        std::array<char, 32> text{};
+        const auto end = std::to_chars(text.data(), text.data() + text.size(), v.asDouble()).ptr;
+        return std::string(text.data(), end);
+    }
     if (v.isString()) return v.asString();
     return "";
 }

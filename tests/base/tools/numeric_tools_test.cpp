@@ -91,7 +91,9 @@ TEST(FormatFixed, AgreesWithTheExactExpansionOnManyValues) {
             for (int d : {0, 2, 3, 7}) {
                 const std::string ref = reference(v, d);
                 ASSERT_EQ(NT::formatFixed(v, d), ref) << v << " " << d;
-                ASSERT_EQ(NT::toDouble(v, d), std::strtod(ref.c_str(), nullptr)) << v << " " << d;
+                double parsed = 0;
+                std::from_chars(ref.data(), ref.data() + ref.size(), parsed);
+                ASSERT_EQ(NT::toDouble(v, d), parsed) << v << " " << d;
             }
     }
 }

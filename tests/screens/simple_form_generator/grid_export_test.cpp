@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "screens/simple_form_generator/grid_export.h"
+#include "support/comma_locale.h"
 #include "support/pdf_readback.h"
 #include "support/temp_dir.h"
 
@@ -225,6 +226,9 @@ GridSnapshot everyKind() {
 }
 
 TEST(GridExport, ExcelCellsAndFormatsReadBack) {
+    // Written as a Belgian user's program writes it: the file's numbers keep their point.
+    const test::CommaDecimalLocale comma;
+    ASSERT_EQ(comma.error(), "");
     test::TempDir dir;
     const std::string path = (dir.path() / "NeskaSheet.xlsx").string();
     const GridExportResult r = exportToExcel(everyKind(), path);
@@ -288,6 +292,7 @@ TEST(GridExport, ExcelCellsAndFormatsReadBack) {
     // The screen widths become the columns' widths; a column without one keeps the default.
     EXPECT_NE(book.columns.find("1:"), std::string::npos) << book.columns;
     EXPECT_EQ(book.columns.find("8:"), std::string::npos) << book.columns;
+    EXPECT_EQ(book.columns.find(','), std::string::npos) << book.columns;  // widths with a point
 }
 
 TEST(GridExport, ExcelOfAnEmptyGrid) {

@@ -303,7 +303,7 @@ TEST_F(PosStatInventoryTest, DetailWithColourOffGivesOneRowPerRunOfAColour) {
     std::vector<std::string> lines;
     for (const auto& r : sheet) {
         std::string line = r[0] + "|" + r[2] + "|" + r[4];
-        for (size_t c : {5, 6, 7, 8, 9, 10}) line += "|" + std::to_string(number(r[c]));
+        for (size_t c : {5, 6, 7, 8, 9, 10}) line += "|" + fmt::format("{:.6f}", number(r[c]));
         lines.push_back(line);
     }
     EXPECT_THAT(lines, ElementsAre("SUP|A1|R|0.000000|0.000000|0.000000|-1.000000|-1.000000|-2.000000",
