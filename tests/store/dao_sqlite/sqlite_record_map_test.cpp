@@ -159,6 +159,44 @@ TEST_F(SqliteRecordMapTest, ListsAreJoinedWithBarsWithoutTrailingEmpties) {
     EXPECT_EQ(back.valueBooleans, (std::vector<bool>{true, false, true, false, false}));
 }
 
+TEST_F(SqliteRecordMapTest, AStoredListLongerThanItsCountIsReadWhole) {
+    // Planted with raw SQL (a folder whose count was lowered after the codes were saved): a list
+    // takes the larger of its count and its stored parts, the parts in place, the rest empty.
+    struct Case {
+        const char* column;
+        const char* stored;
+        std::vector<std::string> alphas;
+        std::vector<double> numerics;
+    };
+    const std::vector<std::string> noAlphas(6);
+    const std::vector<double> noNumerics(5);
+    const Case cases[] = {
+        {"valueAlphas", "a|b|c|d|e|f|g|h", {"a", "b", "c", "d", "e", "f", "g", "h"}, noNumerics},
+        {"valueAlphas", "a||c|d|e|f|", {"a", "", "c", "d", "e", "f", ""}, noNumerics},
+        {"valueAlphas", "x", {"x", "", "", "", "", ""}, noNumerics},
+        {"valueNumerics", "1|2|3|4|5|6|7.5", noAlphas, {1, 2, 3, 4, 5, 6, 7.5}},
+        {"valueNumerics", "|2", noAlphas, {0, 2, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = '" + c.stored + "'");
+        LookupCode code;
+        code.code = "K";
+        code.sysUId = "u";
+        ASSERT_EQ(SqliteService::saveObj(code, codes, true), "");
+        ASSERT_EQ(SqliteService::tryExecuteSqlSync(
+                      "UPDATE [LookupCode] SET [" + std::string(c.column) + "] = ? WHERE [id] = ?", {c.stored, code.id}),
+                  "");
+        LookupCode back;
+        ASSERT_EQ(SqliteService::getObj(back, row("LookupCode", code.id), codes), "");
+        LookupCode inPlace;
+        ASSERT_EQ(readInPlace(inPlace, "SELECT * FROM [LookupCode] WHERE [id] = ?", {code.id}, sharedCodes), "");
+        for (const LookupCode* r : {&back, &inPlace}) {
+            EXPECT_EQ(r->valueAlphas, c.alphas);
+            EXPECT_EQ(r->valueNumerics, c.numerics);
+        }
+    }
+}
+
 TEST_F(SqliteRecordMapTest, DecimalsDatesAndBooleansTakeTheirStoredForm) {
     DicAction dic;
     Action a;
