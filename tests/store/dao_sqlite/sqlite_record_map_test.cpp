@@ -69,6 +69,17 @@ protected:
         EXPECT_EQ(SqliteService::getObj(fresh, row(dic.name, saved.id, SqliteService::isLocalTable(dic)), dic), "");
         return fresh;
     }
+    // A code saved, then that column of its row set to that stored text with raw SQL; its id.
+    int64_t plantedCode(const std::string& column, const std::string& stored) {
+        LookupCode code;
+        code.code = "K";
+        code.sysUId = "u";
+        EXPECT_EQ(SqliteService::saveObj(code, codes, true), "");
+        EXPECT_EQ(SqliteService::tryExecuteSqlSync("UPDATE [LookupCode] SET [" + column + "] = ? WHERE [id] = ?",
+                                                   {stored, code.id}),
+                  "");
+        return code.id;
+    }
     std::string log() {
         std::ifstream in(LogService::dailyLogFilePath());
         std::stringstream s;
@@ -179,17 +190,11 @@ TEST_F(SqliteRecordMapTest, AStoredListLongerThanItsCountIsReadWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " = '" + c.stored + "'");
-        LookupCode code;
-        code.code = "K";
-        code.sysUId = "u";
-        ASSERT_EQ(SqliteService::saveObj(code, codes, true), "");
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync(
-                      "UPDATE [LookupCode] SET [" + std::string(c.column) + "] = ? WHERE [id] = ?", {c.stored, code.id}),
-                  "");
+        const int64_t id = plantedCode(c.column, c.stored);
         LookupCode back;
-        ASSERT_EQ(SqliteService::getObj(back, row("LookupCode", code.id), codes), "");
+        ASSERT_EQ(SqliteService::getObj(back, row("LookupCode", id), codes), "");
         LookupCode inPlace;
-        ASSERT_EQ(readInPlace(inPlace, "SELECT * FROM [LookupCode] WHERE [id] = ?", {code.id}, sharedCodes), "");
+        ASSERT_EQ(readInPlace(inPlace, "SELECT * FROM [LookupCode] WHERE [id] = ?", {id}, sharedCodes), "");
         for (const LookupCode* r : {&back, &inPlace}) {
             EXPECT_EQ(r->valueAlphas, c.alphas);
             EXPECT_EQ(r->valueNumerics, c.numerics);
@@ -618,23 +623,17 @@ TEST_F(SqliteRecordMapTest, EveryStoredListElementMustBeReadable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " = '" + c.stored + "'");
-        LookupCode code;
-        code.code = "K";
-        code.sysUId = "u";
-        ASSERT_EQ(SqliteService::saveObj(code, codes, true), "");
-        ASSERT_EQ(SqliteService::tryExecuteSqlSync(
-                      "UPDATE [LookupCode] SET [" + std::string(c.column) + "] = ? WHERE [id] = ?", {c.stored, code.id}),
-                  "");
+        const int64_t id = plantedCode(c.column, c.stored);
         LookupCode back;
-        const std::string error = SqliteService::getObj(back, row("LookupCode", code.id), codes);
+        const std::string error = SqliteService::getObj(back, row("LookupCode", id), codes);
         LookupCode inPlace;
-        EXPECT_EQ(readInPlace(inPlace, "SELECT * FROM [LookupCode] WHERE [id] = ?", {code.id}, sharedCodes), error);
+        EXPECT_EQ(readInPlace(inPlace, "SELECT * FROM [LookupCode] WHERE [id] = ?", {id}, sharedCodes), error);
         if (c.element < 0) {
             EXPECT_EQ(error, "");
             continue;
         }
         EXPECT_NE(error.find("column '" + std::string(c.column) + "' element " + std::to_string(c.element) +
-                             ", row id " + std::to_string(code.id)),
+                             ", row id " + std::to_string(id)),
                   std::string::npos)
             << error;
     }
