@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <locale.h>
