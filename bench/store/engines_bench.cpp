@@ -1363,6 +1363,13 @@ void BM_RawThirdPartyByCode(benchmark::State& state) {
     rawLookup(state, "SELECT * FROM [ThirdParty] WHERE [thirdPartyCode] = ? AND [deleted] = 0 LIMIT 1",
               textKey([](int64_t n) { return bench::code("C", static_cast<int>(pick(n, kThirdParties)), 7); }));
 }
+void BM_RawThirdPartyByEmailOtherCase(benchmark::State& state) {
+    prepareThirdParties();
+    rawLookup(state,
+              "SELECT * FROM [ThirdParty] WHERE [email] = ? COLLATE NOCASE AND [deleted] = 0 ORDER BY [id] ASC "
+              "LIMIT 1",
+              textKey([](int64_t n) { return "mail" + std::to_string(pick(n, kThirdParties)) + "@firm.be"; }));
+}
 void BM_RawLookupByKey(benchmark::State& state) {
     prepare();
     rawLookup(state,
@@ -1464,6 +1471,7 @@ void BM_RawDocHeadByServerId(benchmark::State& state) {
 }
 BENCHMARK(BM_RawItemByItemId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_RawThirdPartyByCode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawThirdPartyByEmailOtherCase)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_RawLookupByKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_RawDocHeadByDocId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_RawThirdPartyByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
