@@ -67,8 +67,9 @@ void settle() {
 void BM_HundredThousandItemCards(benchmark::State& state) {
     bench::fillItems(kFolder, kItems, false);
     GenListForm::registerForm(std::make_shared<UiGenItem>());
-    // The items stored a moment ago raised the peak already.
-    const double fixturePeak = statusMb("VmHWM");
+    // The items stored a moment ago raised the peak already: read once, as a repeated run would
+    // read the peak of the run before it.
+    static const double fixturePeak = statusMb("VmHWM");
     for (auto _ : state) {
         bench::InlinePage page;
         ListSource source;
