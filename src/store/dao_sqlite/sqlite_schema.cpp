@@ -87,7 +87,9 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
         {"DocPayment", {{"number", "journalId"}, {"doc_id"}}},
         {"DocRow",
          {{"number", "journalId"},
-          {"doc_id", "rowOrder"},
+          // A document's live rows in their places (ties by local id): the deleted flag before
+          // the place, so that a list of the rows never walks those deleted from it.
+          {"doc_id", "deleted", "rowOrder"},
           {"docRowId2"},
           {"itemId"},
           {"itemId", "journalType", "colorId", "qty", "dlv", kWhereOpenRow},
@@ -129,11 +131,12 @@ const std::map<std::string, IndexList, std::less<>>& ownIndexTable() {
 
 // Per table, the indexes that an index of its list above replaced, dropped once that one is built
 // (the rows by date and deleted flag gave a date's ties by flag first: a list newest first, ties
-// by local id, sorted each date's rows; the documents by date alone read each row for its flag).
+// by local id, sorted each date's rows; the documents by date alone read each row for its flag;
+// the rows by document and place walked each row ever deleted from the document, to read its flag).
 const std::map<std::string, std::vector<std::string>, std::less<>>& replacedIndexTable() {
     static const std::map<std::string, std::vector<std::string>, std::less<>> t = {
         {"Doc", {"idx_doc_date"}},
-        {"DocRow", {"idx_docrow_date_deleted"}},
+        {"DocRow", {"idx_docrow_date_deleted", "idx_docrow_doc_id_roworder"}},
     };
     return t;
 }

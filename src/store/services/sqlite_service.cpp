@@ -295,8 +295,9 @@ namespace {
 // grid and of the till's agents in their list orders, that of the documents by date, local id and
 // deleted flag in place of the one by date, and those of the key lookups that read whole tables
 // before: the third parties by e-mail address in either case, the custom fields by name, the
-// statuses by key, the analytic levels and a customer's loyalty entries.
-constexpr int64_t kSchemaVersion = 13;
+// statuses by key, the analytic levels and a customer's loyalty entries; 14 that of the document
+// rows by document, deleted flag and place, in place of the one by document and place.
+constexpr int64_t kSchemaVersion = 14;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";

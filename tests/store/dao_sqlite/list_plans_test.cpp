@@ -106,5 +106,18 @@ TEST_F(ListPlansTest, TheListsWalkTheirIndexesBothWays) {
     }
 }
 
+// A document's rows, as the ticket and the document read them after each change: the live ones
+// sought in their places, so that a list never walks the rows deleted from the document.
+TEST_F(ListPlansTest, ADocumentsRowsAreSoughtAmongItsLiveOnes) {
+    std::string sql;
+    const std::string plan =
+        planOf("DocRow", {.filters = {{"doc_id", DynValue(int64_t{7})}, {"deleted", DynValue(false)}},
+                          .sortProperties = {ascending("rowOrder")}},
+               sql);
+    EXPECT_NE(plan.find("USING INDEX idx_docrow_doc_id_deleted_roworder (doc_id=? AND deleted=?)"), std::string::npos)
+        << sql << "\n" << plan;
+    EXPECT_EQ(plan.find("USE TEMP B-TREE"), std::string::npos) << sql << "\n" << plan;
+}
+
 }  // namespace
 }  // namespace neska

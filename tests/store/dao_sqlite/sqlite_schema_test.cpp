@@ -138,7 +138,7 @@ TEST_F(SqliteIndexTest, TheLookupsOfTheStoresAreIndexed) {
     const auto built = indexes();
     for (const char* i : {"idx_action_docnumber_docjournalid", "idx_action_actionfolderid", "idx_doc_date_id_deleted",
                           "idx_doc_number_journalid", "idx_docpayment_number_journalid", "idx_docpayment_doc_id",
-                          "idx_docrow_number_journalid", "idx_docrow_doc_id_roworder", "idx_thirdparty_thirdpartyid",
+                          "idx_docrow_number_journalid", "idx_docrow_doc_id_deleted_roworder", "idx_thirdparty_thirdpartyid",
                           // beside those: what the counter, deliveries and journals look up
                           "idx_barcode_barcode", "idx_batchserial_batchserialnumber", "idx_docrow_docrowid2",
                           "idx_docrow_itemid", "idx_doc_journalid_number", "idx_doc_journalid_date",

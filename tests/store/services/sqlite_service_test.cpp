@@ -136,7 +136,7 @@ TEST_F(SqliteServiceTest, FirstOpenCreatesBothFilesWithTheirTablesIndexesAndSett
     EXPECT_EQ(namesOf("index", true), (std::set<std::string>{"idx_Synchronization_running", "idx_Synchronization_start",
                                                              "idx_itemorder_item_id", "idx_itemorder_to_order"}));
 
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(14));
     EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_create_index", DynValue(true)), DynValue(false));
     EXPECT_EQ(SqliteService::getVersion(), "0");
 }
@@ -175,7 +175,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheNewIndexesAtItsNextOp
     SqliteService::close();
     ASSERT_TRUE(SqliteService::open("acme"));
     EXPECT_TRUE(namesOf("index", false).count("idx_inventory_itemid_colorid_warehousecode_batchserialnumber"));
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(14));
 }
 
 TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheIndexesOfTheOpenOrderRowsAndThePeppolLists) {
@@ -198,7 +198,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheIndexesOfTheOpenOrder
     ASSERT_EQ(sql.size(), 1u);
     EXPECT_EQ(sql[0].text("sql").rfind("CREATE INDEX", 0), 0u) << sql[0].text("sql");
     EXPECT_NE(sql[0].text("sql").find("WHERE IFNULL([status], '') = '' AND [deleted] = 0"), std::string::npos);
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(14));
 }
 
 TEST_F(SqliteServiceTest, AFolderOfTheLastGenerationGetsTheIndexesOfTheColourAgentAndDocumentListsAtItsNextOpen) {
@@ -217,7 +217,7 @@ TEST_F(SqliteServiceTest, AFolderOfTheLastGenerationGetsTheIndexesOfTheColourAge
     ASSERT_TRUE(SqliteService::open("acme"));
     for (const std::string& index : added) EXPECT_TRUE(namesOf("index", false).count(index)) << index;
     EXPECT_FALSE(namesOf("index", false).count("idx_doc_date"));
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(14));
     // The lists read them in their order.
     for (const char* list : {"SELECT * FROM [Color] WHERE [colorGridId] = 'G' AND [deleted] = 0 "
                              "ORDER BY [colorId] ASC, [id] ASC",
@@ -229,6 +229,25 @@ TEST_F(SqliteServiceTest, AFolderOfTheLastGenerationGetsTheIndexesOfTheColourAge
             plan += r.text("detail") + "\n";
         EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << list << "\n" << plan;
     }
+}
+
+TEST_F(SqliteServiceTest, AFolderOfTheLastGenerationGetsTheIndexOfADocumentsLiveRowsAtItsNextOpen) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    const char* index = "idx_docrow_doc_id_deleted_roworder";
+    const char* replaced = "idx_docrow_doc_id_roworder";
+    ASSERT_TRUE(namesOf("index", false).count(index));
+    ASSERT_FALSE(namesOf("index", false).count(replaced));
+    // As a folder of the generation before has them.
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("DROP INDEX [") + index + "]"), "");
+    ASSERT_EQ(SqliteService::tryExecuteSqlSync(std::string("CREATE INDEX [") + replaced +
+                                               "] ON [DocRow] ([doc_id], [rowOrder])"),
+              "");
+    ASSERT_EQ(SettingsService::saveSettingIsolateSync("sqlite_schema_version", DynValue(13)), "");
+    SqliteService::close();
+    ASSERT_TRUE(SqliteService::open("acme"));
+    EXPECT_TRUE(namesOf("index", false).count(index));
+    EXPECT_FALSE(namesOf("index", false).count(replaced));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(14));
 }
 
 TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheMissingColumnsWithTheirDefaults) {
@@ -261,7 +280,7 @@ TEST_F(SqliteServiceTest, AFolderOfAnOlderGenerationGetsTheMissingColumnsWithThe
     EXPECT_EQ(rows[0].real("qty"), 2.5);
     EXPECT_EQ(rows[0].integer("isStockApplied"), 0);
     EXPECT_EQ(rows[0].text("warehouseCodeTo"), "");
-    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(13));
+    EXPECT_EQ(SettingsService::getSettingIsolateSync("sqlite_schema_version", DynValue(0)), DynValue(14));
 }
 
 TEST_F(SqliteServiceTest, BothConnectionsUseTheWriteAheadLog) {
