@@ -77,6 +77,7 @@
 #include "store/dao_client/loyalty_ldao.h"
 #include "store/dao_client/status_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "store/dao_sqlite/doc_sdao.h"
 #include "store/objectdb_dao/doc_idao.h"
 #include "store/objectdb_dao/collection_descriptor.h"
 #include "store/services/sqlite_service.h"
@@ -1275,13 +1276,33 @@ void BM_DocHeadByJournalNumber(benchmark::State& state) {
 void BM_DocHeadByServerId(benchmark::State& state) {
     docHeadLookup(state, [](int i) { return DocLDAO::getByExternalIdSync(3'000'000 + i); });
 }
-// The object store alone, without the data access (its log line of each lookup and its sizing).
-void BM_DocHeadStoreByJournalNumber(benchmark::State& state) {
-    docHeadLookup(state, [](int i) {
-        return DocIDAO().getByJournalIdNumberSync(kDocHeadJournals[i % 4], i / 4 + 1);
+// Each engine's store alone, without the data access above it (the log line of each lookup, the
+// choice of the engine and the guard of the read): /0 the SQLite store, /1 the object store, each
+// made once, as the data access keeps its thread's SQLite store. What a lookup costs above its
+// store is the same work on both engines.
+template <typename Lookup>
+void docHeadStoreLookup(benchmark::State& state, Lookup lookup) {
+    prepareHeads();
+    const DocSDAO sqliteStore;
+    const DocIDAO objectStore;
+    docHeadLookup(state, [&, onSqlite = state.range(0) == 0](int i) {
+        return onSqlite ? lookup(sqliteStore, i) : lookup(objectStore, i);
     });
 }
-BENCHMARK(BM_DocHeadStoreByJournalNumber)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+void BM_DocHeadStoreByDocId(benchmark::State& state) {
+    docHeadStoreLookup(state, [](const auto& store, int i) { return store.getByKeySync(bench::code("HH", i, 8)); });
+}
+void BM_DocHeadStoreByJournalNumber(benchmark::State& state) {
+    docHeadStoreLookup(state, [](const auto& store, int i) {
+        return store.getByJournalIdNumberSync(kDocHeadJournals[i % 4], i / 4 + 1);
+    });
+}
+void BM_DocHeadStoreByServerId(benchmark::State& state) {
+    docHeadStoreLookup(state, [](const auto& store, int i) { return store.getByExternalIdSync(3'000'000 + i); });
+}
+BENCHMARK(BM_DocHeadStoreByDocId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_DocHeadStoreByJournalNumber)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_DocHeadStoreByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_DocHeadByDocId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_DocHeadByJournalNumber)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_DocHeadByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
@@ -1292,7 +1313,12 @@ BENCHMARK(BM_DocHeadByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->
 // each of its rows) and touches every column where SQLite holds it (no record filled), then
 // resets. What a lookup costs above this is the data access's. With range 1 the file is also
 // mapped into memory (PRAGMA mmap_size), which the store does not do: a disk that fails a read
-// would then end the program with a signal instead of answering the read's error.
+// would then end the program with a signal instead of answering the read's error. With range 2
+// all the lookups run in one read transaction, which the store does not hold either: each
+// statement otherwise begins a read transaction and ends it (the write-ahead log's read lock taken
+// and given back, two system calls, and the log's header read again), and a connection that kept
+// one open would not see the other connections' commits, nor let a checkpoint pass its snapshot.
+// That range shows what the read transaction costs each lookup.
 fs::path sqliteMainFile();
 
 // rowsWanted: the rows the lookup reads (0: all that the statement gives, at least one).
@@ -1306,7 +1332,8 @@ void rawLookup(benchmark::State& state, const char* sql, Bind bind, int rowsWant
         return;
     }
     const std::string pragmas = std::string("PRAGMA cache_size = -32768;") +
-                                (state.range(0) == 1 ? "PRAGMA mmap_size = 4294967296;" : "");
+                                (state.range(0) == 1 ? "PRAGMA mmap_size = 4294967296;" : "") +
+                                (state.range(0) == 2 ? "BEGIN;" : "");
     sqlite3_stmt* st = nullptr;
     if (sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
@@ -1314,7 +1341,9 @@ void rawLookup(benchmark::State& state, const char* sql, Bind bind, int rowsWant
         sqlite3_close(db);
         return;
     }
-    state.SetLabel(state.range(0) == 1 ? "mapped" : "as the store reads");
+    state.SetLabel(state.range(0) == 1   ? "mapped"
+                   : state.range(0) == 2 ? "one read transaction"
+                                         : "as the store reads");
     for (auto _ : state) {
         bind(st);
         int rows = 0;
@@ -1341,6 +1370,7 @@ void rawLookup(benchmark::State& state, const char* sql, Bind bind, int rowsWant
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
+    if (state.range(0) == 2) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
 
@@ -1469,21 +1499,21 @@ void BM_RawDocHeadByServerId(benchmark::State& state) {
     rawLookup(state, "SELECT * FROM [Doc] WHERE [externalIntId] = ? LIMIT 1",
               [n = int64_t{0}](sqlite3_stmt* st) mutable { sqlite3_bind_int64(st, 1, 3'000'000 + pick(n++, kHeads)); });
 }
-BENCHMARK(BM_RawItemByItemId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_RawThirdPartyByCode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_RawThirdPartyByEmailOtherCase)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_RawLookupByKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_RawDocHeadByDocId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_RawThirdPartyByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_RawLookupByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_RawLookupBySysUId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_RawBarcodeScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_RawCustomFieldByNames)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_RawAgentList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_RawDocHeadByJournalNumber)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_RawDocHeadByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_RawColorsOfAGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_RawListFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawItemByItemId)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawThirdPartyByCode)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawThirdPartyByEmailOtherCase)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawLookupByKey)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawDocHeadByDocId)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawThirdPartyByServerId)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawLookupByServerId)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawLookupBySysUId)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawBarcodeScan)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawCustomFieldByNames)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawAgentList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawDocHeadByJournalNumber)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawDocHeadByServerId)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawColorsOfAGrid)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_RawListFirstPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 
 // --- Backup and restore of the whole folder ---
