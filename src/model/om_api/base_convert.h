@@ -14,6 +14,7 @@ namespace neska {
 
 using Json = nlohmann::ordered_json;
 struct RecordSchema;
+struct BaseOM;
 
 // A JSON value of another kind than its field needs: the record is not built.
 class TypeError : public std::invalid_argument {
@@ -35,6 +36,11 @@ public:
     // The field table of the record's class: every record, stored or not, describes its fields
     // once, so that the dictionary and the stores reach them by name.
     virtual const RecordSchema& schema() const;
+
+    // The record as a stored record, or null for a class that is none: a row's read asks it for
+    // every row, where a dynamic_cast would cost far more than the call.
+    virtual BaseOM* asStored() { return nullptr; }
+    virtual const BaseOM* asStored() const { return nullptr; }
 
     // Read with some of its columns only (a list page): for showing, never to be stored, as
     // storing it would empty every column that was not read.

@@ -39,6 +39,8 @@ struct BaseOM : BaseConvert {
     // The field table of the record's class; a bare BaseOM has no own fields.
     const RecordSchema& schema() const override;
     static const RecordSchema& baseSchema();
+    BaseOM* asStored() override { return this; }
+    const BaseOM* asStored() const override { return this; }
 
     // --- Server JSON (compact text; see record_json.h for the object form) ---
     std::string toJsonText() const;

@@ -354,18 +354,18 @@ void setProperty(BaseConvert& record, std::string_view name, FieldValue value) {
 }
 
 int64_t recordId(const BaseConvert& record) {
-    if (const auto* om = dynamic_cast<const BaseOM*>(&record)) return om->id;
+    if (const auto* om = record.asStored()) return om->id;
     if (auto v = property(record, "id")) return valueOr<int64_t>(*v, 0);
     return 0;
 }
 
 void setRecordId(BaseConvert& record, int64_t id) {
-    if (auto* om = dynamic_cast<BaseOM*>(&record)) om->id = id;
+    if (auto* om = record.asStored()) om->id = id;
     else setProperty(record, "id", FieldValue(id));
 }
 
 std::string describe(const BaseConvert& record) {
-    if (const auto* om = dynamic_cast<const BaseOM*>(&record)) return om->toString();
+    if (const auto* om = record.asStored()) return om->toString();
     return record.schema().className + " id=" + std::to_string(recordId(record));
 }
 
@@ -428,7 +428,7 @@ void commonColumns(const BaseConvert& record, SqliteSchema::CommonSet set, MadeT
         text("modifiedBy");
         return;
     }
-    const auto* om = dynamic_cast<const BaseOM*>(&record);
+    const auto* om = record.asStored();
     if (!om) return;
     const std::vector<std::string>& quoted = quotedServerCommon();
     size_t at = 0;
@@ -927,7 +927,7 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, CellAt&& cell,
         }
         return counts[at];
     };
-    auto* om = dynamic_cast<BaseOM*>(&record);
+    auto* om = record.asStored();
     for (const PlanStep& step : plan.steps) {
         const Cell v = cell(step.column);
         index = -1;
