@@ -909,17 +909,21 @@ void readServerCommon(BaseOM& om, size_t index, const Cell& v) {
 // Reads the row through the plan, cell(column) giving each value; the column being read is kept
 // in fieldName (a name that lives as long as the plan's table) and the list element in index, for
 // the error.
+// kept: the plan as kept with its statement, whose counts a batch keeps by slot for the following
+// rows; null for a plan made for this row alone.
 template <typename CellAt>
-void readWithPlan(BaseConvert& record, const ReadPlan& plan, CellAt&& cell,
-                  std::string_view& fieldName, int64_t& index) {
+void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_ptr<const ReadPlan>* kept,
+                  CellAt&& cell, std::string_view& fieldName, int64_t& index) {
     const DicFieldMap& fields = *plan.fields;
     // The plan's members are those of the record class it was made for.
     const bool direct = &record.schema() == plan.schema;
-    // Each count key is asked once a row, when its first list is read.
+    RecordReadBatch* const batch = kept ? RecordReadBatch::current() : nullptr;
+    // Each count key is asked once a row, when its first list is read (once a batch in one).
     std::array<int64_t, 8> counts{};
     std::array<bool, 8> counted{};
     auto countOf = [&](const DicField& f, int slot) {
         const auto at = static_cast<size_t>(slot);
+        if (batch) return batch->planCount(*kept, at, f.repeatCountKey);
         if (at >= counts.size()) return listCount(f.repeatCountKey);
         if (!counted[at]) {
             counts[at] = listCount(f.repeatCountKey);
@@ -1303,8 +1307,9 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const 
         ReadPlan plan;
         makePlan(plan, table, record.schema(),
                  [&row](std::string_view name, size_t& next) { return row.position(name, next); });
-        readWithPlan(record, plan, [&row](int column) { return cellOf(row.at(static_cast<size_t>(column))); },
-                     fieldName, index);
+        readWithPlan(
+            record, plan, nullptr, [&row](int column) { return cellOf(row.at(static_cast<size_t>(column))); },
+            fieldName, index);
         return "";
     } catch (const std::exception& e) {
         const DynValue* id = row.find("id");
@@ -1319,7 +1324,7 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlCursor& row,
     std::shared_ptr<const ReadPlan> plan;
     try {
         plan = planOf(row, table, record.schema());
-        readWithPlan(record, *plan, [&row](int column) { return cellOf(row, column); }, fieldName, index);
+        readWithPlan(record, *plan, &plan, [&row](int column) { return cellOf(row, column); }, fieldName, index);
         return "";
     } catch (const std::exception& e) {
         const Cell id = plan && plan->idColumn >= 0 ? cellOf(row, plan->idColumn) : Cell{};

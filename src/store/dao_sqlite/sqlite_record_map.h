@@ -25,12 +25,31 @@ public:
     static RecordReadBatch* current();
     // The count of that key, asked of the folder on first use in this batch.
     int64_t count(const std::string& key);
+    // The same for the list count at that slot of a kept read plan: the rows of one answer read
+    // through one plan, which asks each of its keys once here, then finds them by their slots.
+    template <typename Plan>
+    int64_t planCount(const std::shared_ptr<Plan>& plan, size_t slot, const std::string& key) {
+        if (slot >= planCounts_.size()) return count(key);
+        if (countsPlan_.get() != static_cast<const void*>(plan.get())) {
+            countsPlan_ = plan;
+            planCounted_.fill(false);
+        }
+        if (!planCounted_[slot]) {
+            planCounts_[slot] = count(key);
+            planCounted_[slot] = true;
+        }
+        return planCounts_[slot];
+    }
 
 private:
     // A read asks a few short keys: they are kept in place, without an allocation; more in the map.
     std::array<std::pair<std::string, int64_t>, 8> first_{};
     size_t firstUsed_ = 0;
     std::map<std::string, int64_t, std::less<>> counts_;
+    // The plan whose counts are kept by slot (held, so that no other plan can come at its place).
+    std::shared_ptr<const void> countsPlan_;
+    std::array<int64_t, 8> planCounts_{};
+    std::array<bool, 8> planCounted_{};
     RecordReadBatch* outer_;
 };
 
