@@ -211,8 +211,8 @@ bool DicTable::isSame(const BaseConvert& first, const BaseConvert& second) const
             if (!DicField::isEmptyValue(f.get(longer, i))) return false;
     }
     // Records without the common fields (the local run and process records) compare by their fields alone.
-    const auto* a = dynamic_cast<const BaseOM*>(&first);
-    const auto* b = dynamic_cast<const BaseOM*>(&second);
+    const auto* a = first.asStored();
+    const auto* b = second.asStored();
     if (!a || !b) return !a && !b;
     return a->externalIntId == b->externalIntId && a->sysUId == b->sysUId && a->deleted == b->deleted &&
            a->options == b->options && a->customs == b->customs && a->isToSynchronize == b->isToSynchronize &&

@@ -557,7 +557,7 @@ void BaseIDAOCore::finishRead(BaseConvert& record, bool fit) const {
     }
     // The working state a record builds from its stored fields, as after a SQLite read.
     if (schema_->afterRead)
-        if (auto* om = dynamic_cast<BaseOM*>(&record)) schema_->afterRead(*om);
+        if (BaseOM* om = record.asStored()) schema_->afterRead(*om);
 }
 
 Result<bool> BaseIDAOCore::findFirstInto(const char* operation, const ObjectDbQuery& query, BaseConvert& into,
