@@ -852,36 +852,50 @@ int64_t partCount(std::string_view text) {
     return 1 + static_cast<int64_t>(std::count(text.begin(), text.end(), kBar[0]));
 }
 
-// The list resized to n as the standard resize does (nothing left at 0 or below), then its first
-// elements set from the stored parts as the standard setter does.
-template <typename T, typename Parse>
-void fillList(std::vector<T>& list, int64_t n, std::string_view text, int64_t& index, Parse&& parse) {
-    if (n <= 0) list.clear();
-    else list.resize(static_cast<size_t>(n), T{});
+// The list resized as the standard resize does to the larger of its count and the stored parts,
+// then its first elements set from the parts as the standard setter does. A list sized by a count
+// is split once: it grows past the count only where more parts are stored. One sized by its data
+// (count 0) is counted first, to be sized once.
+template <typename T, typename Set>
+void fillList(std::vector<T>& list, int64_t count, std::string_view text, int64_t& index, Set&& set) {
+    const size_t n = static_cast<size_t>(count > 0 ? count : partCount(text));
+    // A record's list is mostly empty before its read: made at its length at once (a list of
+    // flags is then set in whole words, not flag by flag).
+    if (list.empty()) list = std::vector<T>(n);
+    else list.resize(n);
     forEachPart(text, [&](int64_t i, std::string_view part) {
         index = i;
-        list[static_cast<size_t>(i)] = parse(part);
+        const auto at = static_cast<size_t>(i);
+        if (at >= list.size()) list.resize(at + 1);
+        set(list[at], part);
     });
 }
 
-void writeList(const DicField& f, const PlanStep& step, BaseConvert& record, int64_t n, std::string_view text,
+// count: the list's configured length, 0 for one sized by its data.
+void writeList(const DicField& f, const PlanStep& step, BaseConvert& record, int64_t count, std::string_view text,
                int64_t& index) {
     switch (step.direct) {
-        case Direct::listText:
-            fillList(memberOf<std::vector<std::string>>(step, record), n, text, index,
-                     [](std::string_view part) { return elementText(part); });
+        case Direct::listText: {
+            // An escaped bar lies within one part: a text that holds none has no part to unescape.
+            const bool escaped = holdsBarEscape(text);
+            fillList(memberOf<std::vector<std::string>>(step, record), count, text, index,
+                     [escaped](std::string& slot, std::string_view part) {
+                         if (escaped) slot = elementText(part);
+                         else slot.assign(part.data(), part.size());
+                     });
             return;
+        }
         case Direct::listInteger:
-            fillList(memberOf<std::vector<int64_t>>(step, record), n, text, index,
-                     [&f](std::string_view part) { return parseInt(f, part); });
+            fillList(memberOf<std::vector<int64_t>>(step, record), count, text, index,
+                     [&f](int64_t& slot, std::string_view part) { slot = parseInt(f, part); });
             return;
         case Direct::listDecimal:
-            fillList(memberOf<std::vector<double>>(step, record), n, text, index,
-                     [&f](std::string_view part) { return parseDouble(f, part); });
+            fillList(memberOf<std::vector<double>>(step, record), count, text, index,
+                     [&f](double& slot, std::string_view part) { slot = parseDouble(f, part); });
             return;
         case Direct::listBoolean:
-            fillList(memberOf<std::vector<bool>>(step, record), n, text, index,
-                     [&f](std::string_view part) { return parseBool(f, part); });
+            fillList(memberOf<std::vector<bool>>(step, record), count, text, index,
+                     [&f](std::vector<bool>::reference slot, std::string_view part) { slot = parseBool(f, part); });
             return;
         default: throw std::logic_error("no member to write " + f.name + " into");
     }
@@ -970,13 +984,13 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_p
         const bool sizedByData = step.sizedByData;
         int64_t n = sizedByData ? 0 : countOf(f, step.countSlot);
         if (text.empty() && n == 0) continue;
-        const int64_t stored = partCount(text);
-        n = sizedByData ? stored : std::max(n, stored);
         // A list written straight into its member has the standard resize (the plan saw it).
         if (direct && step.direct != Direct::none) {
             writeList(f, step, record, n, text, index);
             continue;
         }
+        const int64_t stored = partCount(text);
+        n = sizedByData ? stored : std::max(n, stored);
         if (!f.resize) throw std::logic_error("the list field has no resize");
         check(f.resize(record, CountMap{{f.repeatCountKey, n}}));
         forEachPart(text, [&](int64_t i, std::string_view part) {
