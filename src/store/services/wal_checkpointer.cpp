@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/tools/signal_stack.h"
+
 namespace neska {
 
 namespace {
@@ -40,6 +42,8 @@ struct CheckpointWorker {
     LastRun last;
     // The checkpoints the thread ran.
     uint64_t runs = 0;
+    // Whether the thread runs with an alternate signal stack, as every thread of the program does.
+    bool signalStack = false;
     ~CheckpointWorker();
     bool request(std::string path);
     void run();
@@ -115,7 +119,10 @@ std::optional<LastRun> runCheckpoint(const std::string& path) {
 }
 
 void CheckpointWorker::run() {
+    // A fatal signal in the engine's checkpoint is still reported with the thread's stack.
+    const bool stack = SignalStack::ensureForThisThread();
     std::unique_lock lock(mutex);
+    signalStack = stack;
     for (;;) {
         wake.wait(lock, [this] { return stopping || (holds == 0 && !pending.empty()); });
         if (stopping) break;
@@ -205,6 +212,13 @@ uint64_t WalCheckpointer::runCount() {
     CheckpointWorker& w = checkpointWorker();
     std::lock_guard lock(w.mutex);
     return w.runs;
+}
+
+bool WalCheckpointer::threadHasSignalStack() {
+    if (checkpointWorkerGone) return false;
+    CheckpointWorker& w = checkpointWorker();
+    std::lock_guard lock(w.mutex);
+    return w.signalStack;
 }
 
 }  // namespace neska

@@ -46,6 +46,9 @@ public:
 
     // The checkpoints the calling thread's checkpoint thread ran since it started.
     static uint64_t runCount();
+    // Whether the calling thread's checkpoint thread, once it has run, has an alternate signal
+    // stack.
+    static bool threadHasSignalStack();
 };
 
 }  // namespace neska

@@ -61,6 +61,7 @@ TEST_F(WalCheckpointerTest, ALongLogIsCopiedByTheThreadNotByTheCommitsAndThenSta
     }
     WalCheckpointer::awaitIdle();
     EXPECT_GT(WalCheckpointer::runCount(), runs);
+    EXPECT_TRUE(WalCheckpointer::threadHasSignalStack()) << "a fatal signal on the checkpoint thread would go unreported";
     EXPECT_GE(mainSize(), before + uintmax_t{1000} * 3000);
     // Copied whole, the log starts again at the next commit.
     ASSERT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [Blob_] ([x]) VALUES (1)"), "");
