@@ -190,8 +190,8 @@ TEST_F(ShopDayTest, ADayFromANewFolderToTheEveningReadBack) {
     EXPECT_EQ(SessionService::user()->userId, "ADMIN");
     const std::optional<User> admin = must(UserLDAO::getByUserId("ADMIN"));
     ASSERT_TRUE(admin.has_value());
-    EXPECT_EQ(admin->passwordHash, UserPassword::encryptUserPassword("ADMIN", kShopDayPassword));
-    EXPECT_NE(admin->passwordHash, 0);
+    EXPECT_EQ(admin->passwordHash, UserPassword::kKeyedHash);
+    EXPECT_TRUE(UserPassword::checkPassWord("ADMIN", kShopDayPassword, *admin));
     // The set-up's invoice journal and VAT codes.
     std::optional<Journal> invoices = must(JournalLDAO::getByJournalIdSync("INV"));
     ASSERT_TRUE(invoices.has_value());

@@ -1,10 +1,15 @@
 #include "base/services/network_guard.h"
 #include "logic/services/login_service.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "base/services/cache_service.h"
@@ -129,7 +134,59 @@ std::function<void(const std::string&)>& triggerCharHook() {
 
 constexpr const char* kTriggerCharSetting = "text_replacement_trigger_char";
 
+struct ThrottleState {
+    std::mutex mutex;
+    // By folder and user name: the failures in a row and when the last one was counted.
+    std::map<std::pair<std::string, std::string>, std::pair<int, std::chrono::steady_clock::time_point>> failures;
+};
+
+ThrottleState& throttleState() {
+    static ThrottleState state;
+    return state;
+}
+
 }  // namespace
+
+std::chrono::milliseconds LoginThrottle::delayFor(const std::string& dbName, const std::string& userId) {
+    ThrottleState& t = throttleState();
+    std::lock_guard lock(t.mutex);
+    const auto it = t.failures.find({dbName, userId});
+    if (it == t.failures.end() || it->second.first < kFreeTries) return std::chrono::milliseconds{0};
+    std::chrono::milliseconds delay = kFirstDelay;
+    for (int i = kFreeTries; i < it->second.first && delay < kLongestDelay; ++i) delay *= 2;
+    delay = std::min(delay, kLongestDelay);
+    // The wait counts from the last failure: a try long after it waits no more.
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                              it->second.second);
+    return since >= delay ? std::chrono::milliseconds{0} : delay - since;
+}
+
+void LoginThrottle::failed(const std::string& dbName, const std::string& userId) {
+    ThrottleState& t = throttleState();
+    std::lock_guard lock(t.mutex);
+    auto& entry = t.failures[{dbName, userId}];
+    if (entry.first < 1000) ++entry.first;
+    entry.second = std::chrono::steady_clock::now();
+}
+
+void LoginThrottle::succeeded(const std::string& dbName, const std::string& userId) {
+    ThrottleState& t = throttleState();
+    std::lock_guard lock(t.mutex);
+    t.failures.erase({dbName, userId});
+}
+
+int LoginThrottle::failures(const std::string& dbName, const std::string& userId) {
+    ThrottleState& t = throttleState();
+    std::lock_guard lock(t.mutex);
+    const auto it = t.failures.find({dbName, userId});
+    return it == t.failures.end() ? 0 : it->second.first;
+}
+
+void LoginThrottle::clear() {
+    ThrottleState& t = throttleState();
+    std::lock_guard lock(t.mutex);
+    t.failures.clear();
+}
 
 struct LoginRun::Impl {
     std::string dbName, dbToken, password, userId, prefixId;
@@ -198,6 +255,7 @@ LoginRun::LoginRun(std::string dbName, std::string dbToken, std::string password
 LoginRun::~LoginRun() = default;
 
 bool LoginRun::isDone() const { return impl_->done; }
+std::chrono::milliseconds LoginRun::delay() const { return LoginThrottle::delayFor(impl_->dbName, impl_->userId); }
 const std::string& LoginRun::error() const { return impl_->error; }
 void LoginRun::fail(const std::string& error) { impl_->fail(error); }
 
@@ -262,7 +320,19 @@ LoginRun::Step LoginRun::Impl::checksAndLocalUser() {
         Result<std::optional<User>> found = UserLDAO::getByUserId(userId);
         if (!found.ok()) return fail(found.error());
         user = found.value();
-        if (user && !UserPassword::checkPassWord(userId, password, *user)) return fail(TS::l("181^Invalid password"));
+        if (user && !UserPassword::checkPassWord(userId, password, *user)) {
+            LoginThrottle::failed(dbName, userId);
+            return fail(TS::l("181^Invalid password"));
+        }
+        // A six-digit hash is computed back from what is stored: where no peer reads the users,
+        // the accepted password becomes a salted key.
+        if (user && UserPassword::needsKey(*user, password)) {
+            User keyed = *user;
+            std::string e = UserPassword::setPassword(keyed, userId, password);
+            if (e.empty()) e = UserLDAO::save(keyed);
+            if (e.empty()) user = std::move(keyed);
+            else LogService::error("The password of " + userId + " stays a six-digit hash: " + e);
+        }
     }
     if (!user) {
         if (SessionService::isDbLocalOnly() || SessionService::isDbDbf()) {
@@ -280,7 +350,10 @@ LoginRun::Step LoginRun::Impl::checksAndLocalUser() {
 }
 
 LoginRun::Step LoginRun::Impl::withServerUsers() {
-    if (!serverUsers) return fail(TS::l("2428^Invalid credentials"));
+    if (!serverUsers) {
+        LoginThrottle::failed(dbName, userId);
+        return fail(TS::l("2428^Invalid credentials"));
+    }
     for (const User& listed : *serverUsers)
         if (listed.userId == userId) user = listed;
     serverUsers.reset();
@@ -359,6 +432,7 @@ LoginRun::Step LoginRun::Impl::afterFirstImport() {
     const auto& access = SessionService::apiParam().cloudDbAccess;
     LogService::infoSuperTitle("Login successful for " + SessionService::user()->userId + " on " + dbName + " (" +
                                (access ? access->dbType : std::string()) + ")");
+    LoginThrottle::succeeded(dbName, userId);
     sessionChanged();
     return Step::done;
 }
@@ -367,6 +441,7 @@ std::string LoginService::login(const std::string& dbName, const std::string& db
                                 const std::string& userId, const std::string& prefixId) {
     NetworkGuard::enter("LoginService", "login");
     LoginRun run(dbName, dbToken, password, userId, prefixId);
+    if (const std::chrono::milliseconds wait = run.delay(); wait.count() > 0) std::this_thread::sleep_for(wait);
     for (LoginRun::Step step = run.start(); step != LoginRun::Step::done; step = run.resume()) run.runServerStep();
     return run.error();
 }

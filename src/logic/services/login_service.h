@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,12 +48,34 @@ public:
     void fail(const std::string& error);
 
     bool isDone() const;
+    // How long this try should wait before start(), for the failures of the same user before it.
+    std::chrono::milliseconds delay() const;
     // "" once logged in; else why not.
     const std::string& error() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// Failed logins for one user name of one folder slow down its next tries: from the third failure
+// in a row, each try waits before it is checked, one second doubling to half a minute; a login
+// that succeeds starts again from nothing. Kept for the process, under a lock.
+class LoginThrottle {
+public:
+    // The failures in a row after which tries wait.
+    static constexpr int kFreeTries = 3;
+    static constexpr std::chrono::milliseconds kFirstDelay{1000};
+    static constexpr std::chrono::milliseconds kLongestDelay{30000};
+
+    // How long a try for this user should wait before it is checked.
+    static std::chrono::milliseconds delayFor(const std::string& dbName, const std::string& userId);
+    static void failed(const std::string& dbName, const std::string& userId);
+    static void succeeded(const std::string& dbName, const std::string& userId);
+    // The failures in a row now counted for this user.
+    static int failures(const std::string& dbName, const std::string& userId);
+    // Forgets every count (tests).
+    static void clear();
 };
 
 // Opens a company folder for a user, and closes it again. Runs on the main window's thread.

@@ -14,6 +14,7 @@ const RecordSchema& User::recordSchema() {
                            field<&User::email>("email", "email"),
                            field<&User::emailSignature>("emailSignature", "emailsign"),
                            field<&User::passwordHash>("passwordHash", "userpswd"),
+                           field<&User::passwordKey>("passwordKey", nullptr),
                            field<&User::userGroupList>("userGroupList", "ugrouplist"),
                            field<&User::usePosUi>("usePosUi", "userpos"),
                            field<&User::agentPosList>("agentPosList", "agentlist"),

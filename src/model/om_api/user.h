@@ -15,6 +15,8 @@ struct User : BaseOM {
     std::optional<std::string> email;
     std::optional<std::string> emailSignature;
     int64_t passwordHash = 0;  // the hash of the password, never the password
+    // The salted key of the password in a folder whose users no peer reads; never sent.
+    std::string passwordKey;
     std::optional<std::string> userGroupList;  // one group code per line
     bool usePosUi = false;
     std::optional<std::string> agentPosList;  // one agent code per line; empty: every agent

@@ -367,7 +367,7 @@ std::pair<std::optional<User>, std::string> LocalDbOnly::createUser(const std::s
         User user = std::move(made.value());
         user.userId = userId;
         user.name = userId;
-        user.passwordHash = UserPassword::encryptUserPassword(userId, password);
+        if (std::string e = UserPassword::setPassword(user, userId, password); !e.empty()) return {std::nullopt, e};
         user.language = SessionService::language().empty() ? TS::loadedLanguage() : SessionService::language();
         if (std::string e = UserLDAO::save(user); !e.empty()) return {std::nullopt, e};
         return {std::move(user), ""};

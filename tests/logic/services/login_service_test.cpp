@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,8 +47,10 @@ protected:
         CloudDbAccessLDAO::init();
         listFolder("local-only");
         ASSERT_EQ(UserPassword::setMasterPassword(""), "");
+        LoginThrottle::clear();
     }
     void TearDown() override {
+        LoginThrottle::clear();
         LoginService::logout();
         EXPECT_EQ(UserPassword::setMasterPassword(""), "");
         unsetenv(UserPassword::kEnvK);
@@ -164,8 +168,72 @@ TEST_F(LoginFixture, AnEmptyUserTableMakesTheFirstUser) {
     const std::string answer = login("ADMIN", "first");
     ASSERT_EQ(answer, "");
     ASSERT_TRUE(SessionService::user().has_value());
-    EXPECT_EQ(SessionService::user()->passwordHash, UserPassword::encryptUserPassword("ADMIN", "first"));
+    // A local-only folder keeps a salted key: no six digits to compute a password back from.
+    EXPECT_EQ(SessionService::user()->passwordHash, UserPassword::kKeyedHash);
+    EXPECT_EQ(SessionService::user()->passwordKey.rfind("scrypt$15$8$1$", 0), 0u);
     EXPECT_EQ(login("ADMIN", "other"), TS::l("181^Invalid password"));
+    EXPECT_EQ(login("ADMIN", "first"), "");
+}
+
+// The six-digit hash is linear in the characters: in "ANNA" + "secret", two more at the 5th
+// character and one less at the 10th leave its sum as it is.
+constexpr const char* kCollidesWithSecret = "uecres";
+
+TEST_F(LoginFixture, AUserWithASixDigitHashMovesToASaltedKeyAtItsNextLogin) {
+    ASSERT_EQ(UserPassword::encryptUserPassword("ANNA", kCollidesWithSecret),
+              UserPassword::encryptUserPassword("ANNA", "secret"));
+    addUser("ANNA", UserPassword::encryptUserPassword("ANNA", "secret"));
+    // The master password opens the user but cannot make its key.
+    ASSERT_EQ(UserPassword::setMasterPassword("master-9"), "");
+    EXPECT_EQ(login("ANNA", "master-9"), "");
+    EXPECT_TRUE(SessionService::user()->passwordKey.empty());
+    ASSERT_EQ(UserPassword::setMasterPassword(""), "");
+
+    EXPECT_EQ(login("ANNA", "secret"), "");
+    const User keyed = test::must(UserLDAO::getByUserId("ANNA")).value();
+    EXPECT_EQ(keyed.passwordHash, UserPassword::kKeyedHash);
+    EXPECT_FALSE(keyed.passwordKey.empty());
+    EXPECT_EQ(SessionService::user()->passwordKey, keyed.passwordKey);
+    EXPECT_EQ(login("ANNA", kCollidesWithSecret), TS::l("181^Invalid password"));
+    EXPECT_EQ(login("ANNA", "secret"), "");
+    // Two keys of one password differ by their salt.
+    EXPECT_NE(UserPassword::makeKey("secret"), UserPassword::makeKey("secret"));
+    // A key that cannot be read, or that asks the engine for more than a key needs, fits nothing.
+    for (const char* bad : {"scrypt$15$8$1$00$zz", "scrypt$40$8$1$0011$0011", "scrypt$15$8$1", "md5$x"})
+        EXPECT_FALSE(UserPassword::keyMatches(bad, "secret")) << bad;
+
+    // A cloud folder keeps the server's six digits.
+    listFolder("logistics");
+    SessionService::setCloudDbAccess(CloudDbAccessLDAO::getByDbNameLocal("acme"));
+    User cloud = keyed;
+    ASSERT_EQ(UserPassword::setPassword(cloud, "ANNA", "secret"), "");
+    EXPECT_EQ(cloud.passwordHash, UserPassword::encryptUserPassword("ANNA", "secret"));
+    EXPECT_TRUE(cloud.passwordKey.empty());
+    SessionService::setCloudDbAccess(std::nullopt);
+}
+
+TEST_F(LoginFixture, FailedLoginsOfOneUserSlowItsNextTriesUntilOneSucceeds) {
+    addUser("ANNA", UserPassword::encryptUserPassword("ANNA", "secret"));
+    addUser("BOB", UserPassword::encryptUserPassword("BOB", "pw"));
+    for (int i = 0; i < LoginThrottle::kFreeTries; ++i) {
+        EXPECT_EQ(LoginRun("acme", kLoginToken, "x", "ANNA", "AC").delay().count(), 0) << i;
+        EXPECT_EQ(login("ANNA", "wrong"), TS::l("181^Invalid password"));
+    }
+    const std::chrono::milliseconds first = LoginRun("acme", kLoginToken, "x", "ANNA", "AC").delay();
+    EXPECT_GT(first.count(), 0);
+    EXPECT_LE(first, LoginThrottle::kFirstDelay);
+    // Another user of the folder is not slowed.
+    EXPECT_EQ(LoginRun("acme", kLoginToken, "x", "BOB", "AC").delay().count(), 0);
+    // Each further failure doubles the wait, up to its longest.
+    for (int i = 0; i < 8; ++i) LoginThrottle::failed("acme", "ANNA");
+    EXPECT_GT(LoginThrottle::delayFor("acme", "ANNA"), LoginThrottle::kLongestDelay / 2);
+    EXPECT_LE(LoginThrottle::delayFor("acme", "ANNA"), LoginThrottle::kLongestDelay);
+    LoginThrottle::clear();
+    for (int i = 0; i < LoginThrottle::kFreeTries; ++i) LoginThrottle::failed("acme", "ANNA");
+    // The right password after the wait opens the user and forgets the failures.
+    EXPECT_EQ(login("ANNA", "secret"), "");
+    EXPECT_EQ(LoginThrottle::failures("acme", "ANNA"), 0);
+    EXPECT_EQ(LoginRun("acme", kLoginToken, "x", "ANNA", "AC").delay().count(), 0);
 }
 
 // Beside a DBF package the program opens only the package's bridged folders.

@@ -338,7 +338,11 @@ TEST_F(LocalDbOnlyTest, LocalDbFirstUserIsMadeOnlyInAnEmptyUserTable) {
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->name, "anna");
     EXPECT_EQ(stored->language, "N");
-    EXPECT_EQ(stored->passwordHash, UserPassword::encryptUserPassword("anna", "secret"));
+    // A local-only folder keeps a salted key, never the six digits that can be computed back.
+    EXPECT_EQ(stored->passwordHash, UserPassword::kKeyedHash);
+    EXPECT_EQ(stored->passwordKey.rfind("scrypt$", 0), 0u) << stored->passwordKey;
+    EXPECT_TRUE(UserPassword::checkPassWord("anna", "secret", *stored));
+    EXPECT_FALSE(UserPassword::checkPassWord("anna", "secreT", *stored));
     EXPECT_EQ(stored->sysUId, user->sysUId);
 
     // Anyone after the first is unknown, the first one included.

@@ -30,6 +30,8 @@ void DicUser::buildFields(DicFieldMap& m) {
            .length = 4});
     m.add({.name = "passwordHash", .label = pick("Password", "Mot de passe", "Wachtwoord"), .type = "I", .length = 6,
            .family = familyAccessRights()});
+    m.add({.name = "passwordKey", .label = pick("Password key", "Clé du mot de passe", "Wachtwoordsleutel"),
+           .type = "M", .length = 4, .family = familyAccessRights()});
     m.add({.name = "userGroupList", .label = pick("Users groups", "Groupes d'utilisateurs", "Gebruikersgroepen"),
            .type = "M", .length = 4, .family = familyAccessRights()});
     m.add({.name = "usePosUi",

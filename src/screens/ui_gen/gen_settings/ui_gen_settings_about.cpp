@@ -263,8 +263,8 @@ std::string UiGenSettingsMyAccount::saveUser(const GenControls& controls, User& 
     const std::string newId = StringTools::trim(edited.userId);
 
     if (change) {
-        edited.passwordHash = typedNew.empty() ? 0 : UserPassword::encryptUserPassword(newId, typedNew);
-    } else if (storedHash != 0 && newId != storedId) {
+        if (std::string e = UserPassword::setPassword(edited, newId, typedNew); !e.empty()) return e;
+    } else if (storedHash != 0 && newId != storedId && user.passwordKey.empty()) {
         // The hash is made of the id: the same password is hashed again for the new one, which
         // takes the password itself (a master password would become the user's own).
         if (actual.empty()) {

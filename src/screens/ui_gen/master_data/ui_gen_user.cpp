@@ -197,6 +197,9 @@ Task<GenControls> UiGenUser::genFormGetControls(GenRequest r) {
     GenControlPtr hashedFor = Field::stringControl(kHashedFor, "", 8, user->userId);
     hashedFor->isVisible = false;
     controls.push_back(std::move(hashedFor));
+    GenControlPtr newKey = Field::stringControl(kNewKey, "", 128, "");
+    newKey->isVisible = false;
+    controls.push_back(std::move(newKey));
 
     Result<Maps::CodeLabels> groups = UserGroupLDAO::getMap();
     if (!groups.ok()) co_return getErrorControls(groups.error());
@@ -228,8 +231,10 @@ Task<std::string> UiGenUser::confirmPassword(GenControls controls) {
     if (password != confirm) return userAnswer(TS::l("172^The passwords do not match"));
     const GenControlPtr hash = FieldDictionary::getControl(controls, "passwordHash");
     if (!hash) return userAnswer(TS::lArgs("173^Control {0} not found", {DynValue(std::string("passwordHash"))}));
+    const GenControlPtr newKey = Field::getControl(controls, kNewKey);
     if (remove) {
         hash->value = GenValue(std::string("0"));
+        if (newKey) newKey->value = GenValue(std::string());
         if (GenControlPtr s = Field::getControl(controls, kRemove)) s->value = GenValue(false);
         if (popup) popup->value = GenValue(TS::l("170^No password, add one"));
         return userAnswer("");
@@ -240,7 +245,12 @@ Task<std::string> UiGenUser::confirmPassword(GenControls controls) {
     if (!userIdControl) return userAnswer(TS::lArgs("173^Control {0} not found", {DynValue(std::string("userId"))}));
     const std::string userId = StringTools::trim(userTextOf(userIdControl));
     if (userId.empty()) return userAnswer(TS::l("174^You must first enter the userId"));
-    hash->value = GenValue(std::to_string(UserPassword::encryptUserPassword(userId, password)));
+    User made;
+    if (std::string e = UserPassword::setPassword(made, userId, password); !e.empty()) return userAnswer(e);
+    if (!made.passwordKey.empty() && !newKey)
+        return userAnswer(TS::lArgs("173^Control {0} not found", {DynValue(std::string(kNewKey))}));
+    hash->value = GenValue(std::to_string(made.passwordHash));
+    if (newKey) newKey->value = GenValue(made.passwordKey);
     if (GenControlPtr hashedFor = Field::getControl(controls, kHashedFor)) hashedFor->value = GenValue(userId);
     if (popup) popup->value = GenValue(TS::l("171^Change password"));
     return userAnswer("");
@@ -255,8 +265,11 @@ Task<std::int64_t> UiGenUser::genFormSave(GenRequest r) {
         if (std::string e = fields.saveControlsToObj(controls, false); !e.empty()) return e;
         user.userGroupList = userCommasToLines(userTextOf(Field::getControl(controls, "userGroupList")));
         user.agentPosList = userCommasToLines(userTextOf(Field::getControl(controls, "agentPosList")));
-        // A hash made for another id would never admit this user.
-        if (user.passwordHash != 0 && user.passwordHash != storedHash &&
+        const std::string newKey = StringTools::trim(userTextOf(Field::getControl(controls, kNewKey)));
+        if (user.passwordHash == 0) user.passwordKey.clear();
+        else if (user.passwordHash == UserPassword::kKeyedHash && !newKey.empty()) user.passwordKey = newKey;
+        // A hash made for another id would never admit this user (a salted key is of no id).
+        if (user.passwordHash != 0 && user.passwordHash != UserPassword::kKeyedHash && user.passwordHash != storedHash &&
             StringTools::trim(userTextOf(Field::getControl(controls, kHashedFor))) != user.userId) {
             user.passwordHash = storedHash;
             return kHashedForOther;

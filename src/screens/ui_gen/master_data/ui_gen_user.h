@@ -37,6 +37,8 @@ public:
     static constexpr const char* kRemove = "removePassword";
     // Hidden: the user id the hash in "passwordHash" was made for.
     static constexpr const char* kHashedFor = "passwordUserId";
+    // The salted key made of the typed password where the folder keeps keys, hidden.
+    static constexpr const char* kNewKey = "passwordNewKey";
     static constexpr const char* kHashedForOther =
         "The password was set for another user id: set it again before saving.";
 

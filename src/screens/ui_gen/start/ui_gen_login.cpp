@@ -1,7 +1,9 @@
 #include "screens/ui_gen/start/ui_gen_login.h"
 
+#include <chrono>
 #include <exception>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -184,6 +186,11 @@ void UiGenLogin::openSession(const PageRef& page) {
 Task<std::string> UiGenLogin::logIn(CloudDbAccess access, std::string password, std::string userName, PageRef page) {
     auto run = std::make_shared<LoginRun>(access.dbName, access.dbToken, std::move(password), std::move(userName),
                                           access.prefixId);
+    // Failed tries for the same user slow the next ones down, off the window thread.
+    if (const std::chrono::milliseconds wait = run->delay(); wait.count() > 0) {
+        co_await page.runInBackground([wait] { std::this_thread::sleep_for(wait); });
+        if (!page.mounted()) co_return std::string("context not mounted");
+    }
     LoginRun::Step step = run->start();
     while (step != LoginRun::Step::done) {
         std::string failed;

@@ -132,7 +132,7 @@ constexpr std::int64_t kSettingsTableId = 1;
 
 // The fields that hold a secret whatever their record says.
 bool isSecretField(const std::string& table, const std::string& field) {
-    return (table == "AgentPos" && field == "password") || (table == "User" && field == "passwordHash");
+    return (table == "AgentPos" && field == "password") || (table == "User" && (field == "passwordHash" || field == "passwordKey"));
 }
 
 // A lookup code that stores a secret setting: its values are masked, its key kept.

@@ -199,6 +199,12 @@ protected:
         }
         return u;
     }
+    // Whether the stored user admits exactly this password ("" for none): a local-only folder
+    // keeps what a save set as a salted key.
+    static bool admitsOnly(const User& u, const std::string& userId, const std::string& password) {
+        if (password.empty()) return u.passwordHash == 0 && u.passwordKey.empty();
+        return UserPassword::checkPassWord(userId, password, u) && !UserPassword::checkPassWord(userId, password + "x", u);
+    }
     static User stored(std::int64_t id) {
         std::optional<User> u = test::must(UserLDAO::get(id));
         EXPECT_TRUE(u.has_value());
@@ -291,7 +297,9 @@ TEST_F(MyAccountTest, PasswordChangesAreCheckedBeforeAnythingIsWritten) {
             EXPECT_EQ(after.name, "Changed");
             EXPECT_EQ(SessionService::user()->passwordHash, after.passwordHash);
         }
-        EXPECT_EQ(after.passwordHash, *c.resultPassword ? UserPassword::encryptUserPassword(userId, c.resultPassword) : 0);
+        EXPECT_TRUE(admitsOnly(after, userId, c.resultPassword));
+        // A new password is kept as a salted key; a refused change leaves the six-digit hash.
+        EXPECT_EQ(after.passwordKey.empty(), *c.error || !*c.resultPassword);
         // What was typed is not kept in the page.
         for (const char* name : {Page::kOldPassword, Page::kNewPassword, Page::kConfirmPassword})
             EXPECT_EQ(textOf(controls, name), "") << name;
@@ -345,7 +353,9 @@ TEST_F(MyAccountTest, AChangedIdWithANewPasswordHashesItForTheNewId) {
     typeId(controls, "BEA");
     typePasswords(controls, "secret", "fresh", "fresh");
     EXPECT_EQ(save(page, controls), anna.id);
-    EXPECT_EQ(stored(anna.id).passwordHash, UserPassword::encryptUserPassword("BEA", "fresh"));
+    const User after = stored(anna.id);
+    EXPECT_TRUE(admitsOnly(after, "BEA", "fresh"));
+    EXPECT_NE(after.passwordHash, UserPassword::encryptUserPassword("BEA", "fresh"));
 }
 
 TEST_F(MyAccountTest, AnotherUsersIdIsRefused) {
@@ -412,7 +422,7 @@ TEST_F(MyAccountTest, NoPasswordReachesTheLog) {
     const std::string log = logText();
     for (const char* password : {"Zq7-old-pw", "Xw8-wrong-pw", "Kv5-new-pw", "Jt4-other-pw", "Hs3-last-pw"})
         EXPECT_EQ(log.find(password), std::string::npos) << password;
-    EXPECT_EQ(stored(anna.id).passwordHash, UserPassword::encryptUserPassword("ANNA", "Kv5-new-pw"));
+    EXPECT_TRUE(admitsOnly(stored(anna.id), "ANNA", "Kv5-new-pw"));
 }
 
 // --- Reseller ---

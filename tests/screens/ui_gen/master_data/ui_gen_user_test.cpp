@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "master_data_fixture.h"
+#include "base/services/cloud_db_access.h"
+#include "base/services/session_service.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/user.h"
 #include "model/om_api/user_group.h"
@@ -83,8 +86,9 @@ TEST_F(UserScreenTest, ThePopUpHashesOnlyWhatIsConfirmedAndDropsTheTypedText) {
     EXPECT_EQ(hashOf(form), "");
 
     EXPECT_EQ(confirm(form, "s3cret", "s3cret"), "");
-    const std::int64_t hash = UserPassword::encryptUserPassword("JDOE", "s3cret");
-    EXPECT_EQ(hashOf(form), std::to_string(hash));
+    // A local-only folder keeps a salted key, hidden beside the form until the save.
+    EXPECT_EQ(hashOf(form), std::to_string(UserPassword::kKeyedHash));
+    EXPECT_FALSE(Field::getControl(form, UiGenUser::kNewKey)->isVisible);
     EXPECT_EQ(textOf(form, UiGenUser::kPassword), "");
     EXPECT_EQ(Field::getControl(form, UiGenUser::kPopup)->value, GenValue(std::string("Change password")));
     for (const GenControlPtr& c : form) EXPECT_EQ(c->toString().find("s3cret"), std::string::npos) << c->fieldName;
@@ -95,7 +99,10 @@ TEST_F(UserScreenTest, ThePopUpHashesOnlyWhatIsConfirmedAndDropsTheTypedText) {
 
     const std::int64_t id = save(form, 0);
     ASSERT_GT(id, 0) << screen->lastError;
-    EXPECT_EQ(must(UserLDAO::get(id))->passwordHash, hash);
+    const User saved = must(UserLDAO::get(id)).value();
+    EXPECT_EQ(saved.passwordHash, UserPassword::kKeyedHash);
+    EXPECT_TRUE(UserPassword::checkPassWord("JDOE", "s3cret", saved));
+    EXPECT_FALSE(UserPassword::checkPassWord("JDOE", "s3creT", saved));
     EXPECT_EQ(logText().find("s3cret"), std::string::npos);
 
     // Reopened: "Change password", and the pop-up's fields start empty.
@@ -124,18 +131,26 @@ TEST_F(UserScreenTest, EmptyFieldsChangeNothingAndOnlyTheSwitchRemovesThePasswor
 }
 
 TEST_F(UserScreenTest, AHashMadeForAnotherUserIdIsRefusedAtSave) {
+    // The six-digit hash of a cloud folder is made of the id.
+    const std::optional<CloudDbAccess> local = SessionService::apiParam().cloudDbAccess;
+    CloudDbAccess cloud = local.value_or(CloudDbAccess{});
+    cloud.dbType = "logistics";
+    SessionService::setCloudDbAccess(cloud);
     GenControls form = answerOf(screen->genFormGetControls(request(0)));
     set(form, "@userId", GenValue(std::string("JDOE")));
     ASSERT_EQ(confirm(form, "pw", "pw"), "");
+    EXPECT_EQ(hashOf(form), std::to_string(UserPassword::encryptUserPassword("JDOE", "pw")));
     set(form, "@userId", GenValue(std::string("JDOE2")));
     EXPECT_EQ(save(form, 0), 0);
     EXPECT_EQ(screen->lastError, UiGenUser::kHashedForOther);
     EXPECT_FALSE(must(UserLDAO::getByUserId("JDOE2")));
-    // Set again for the id it now has, it saves.
+    SessionService::setCloudDbAccess(local);
+    // A salted key is of no id: in this local-only folder it saves for the id it now has.
     ASSERT_EQ(confirm(form, "pw", "pw"), "");
+    set(form, "@userId", GenValue(std::string("JDOE3")));
     const std::int64_t id = save(form, 0);
     ASSERT_GT(id, 0) << screen->lastError;
-    EXPECT_EQ(must(UserLDAO::get(id))->passwordHash, UserPassword::encryptUserPassword("JDOE2", "pw"));
+    EXPECT_TRUE(UserPassword::checkPassWord("JDOE3", "pw", must(UserLDAO::get(id)).value()));
     // Without its controls the pop-up says which one is missing.
     GenControls bare{Field::getControl(form, UiGenUser::kPopup), Field::getControl(form, UiGenUser::kPassword),
                      Field::getControl(form, UiGenUser::kConfirm)};
