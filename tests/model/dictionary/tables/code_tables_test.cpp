@@ -117,7 +117,7 @@ TEST_F(CodeTablesTest, TableValuesFieldOrderKeysAndCards) {
         {make<DicUserGroup>, "ugroup", "the_user group", "the_user groups", TableGroup::settings, "Users' groups",
          "Gebruikersgroepen", {"userGroupId", "names", "rights"}, {"userGroupId"}, {{1, "userGroupId"}}},
         {make<DicUser>, "user", "the_user", "the_users", TableGroup::settings, "Users", "Gebruikers",
-         {"userId", "language", "name", "email", "emailSignature", "passwordHash", "userGroupList", "usePosUi",
+         {"userId", "language", "name", "email", "emailSignature", "passwordHash", "passwordKey", "userGroupList", "usePosUi",
           "agentPosList"},
          {"userId"},
          {{1, "userId"}}},
