@@ -489,6 +489,29 @@ TEST_F(CashDrawerTest, TheSummaryShowsTheFiguresSinceTheOpeningReadInTheBackgrou
     EXPECT_EQ(rowAmount(inline_, TS::l("777^Expected cash")), "185.00");
 }
 
+TEST_F(CashDrawerTest, TheOpeningAgentWithoutANameIsNamedByItsCode) {
+    // The agents the server sends carry no name.
+    for (const auto& [code, name] : std::vector<std::pair<std::string, std::string>>{{"BOB", ""}, {"CAT", "  "}}) {
+        AgentPos agent = must(AgentPosLDAO::create());
+        agent.agentPosId = "A-" + code;
+        agent.agentCode = code;
+        agent.name = name;
+        ASSERT_EQ(AgentPosLDAO::justSaveSync(agent), "");
+    }
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"BOB", "BOB"}, {"CAT", "CAT"}, {"ANN", "Ann"}, {"ZED", "ZED"}};
+    int day = 1;
+    for (const auto& [code, shown] : cases) {
+        SCOPED_TRACE(code);
+        operation("FC", 100, DateTime::local(2027, 1, day, 13, 49), code);
+        EXPECT_TRUE(hasText(summary(), TS::lArgs("771^Cash drawer opened by {0} on the {1} at {2}",
+                                                 {DynValue(shown),
+                                                  DynValue((day < 10 ? "0" : "") + std::to_string(day) + "/01/2027"),
+                                                  DynValue(std::string("13:49"))})));
+        ++day;
+    }
+}
+
 TEST_F(CashDrawerTest, TheDiscountPercentIsRoundedAndAbsentWithoutAGrossTotal) {
     const std::vector<std::tuple<double, double, std::optional<std::string>>> cases = {
         {90, 10, "10.0"}, {2, 1, "33.33"}, {7, 1, "12.5"}, {0, 0, std::nullopt}, {-10, 10, std::nullopt},
