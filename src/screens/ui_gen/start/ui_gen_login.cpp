@@ -157,7 +157,7 @@ Task<std::string> UiGenLogin::signIn(std::shared_ptr<UiGenLogin> self, GenContro
         } else {
             result = co_await logIn(*chosen, password, userName, page);
             if (result.empty()) {
-                storePreference("lastUser", userName);
+                rememberUser(userName);
                 storePreference("lastDb", chosen->dbName);
             }
         }
@@ -171,6 +171,8 @@ Task<std::string> UiGenLogin::signIn(std::shared_ptr<UiGenLogin> self, GenContro
     openSession(page);
     co_return std::string();
 }
+
+void UiGenLogin::rememberUser(const std::string& userName) { storePreference("lastUser", userName); }
 
 void UiGenLogin::openSession(const PageRef& page) {
     startPluginRuntimes(page);
