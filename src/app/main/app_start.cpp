@@ -50,6 +50,7 @@
 #include "screens/ui_gen/gen_item/picture_tools.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings_email.h"
 #include "screens/ui_gen/register/register_gen_list_form.h"
+#include "screens/ui_gen/start/ui_gen_login.h"
 #include "logic/business_logic/start_up/tasks_start_up.h"
 
 namespace neska {
@@ -105,7 +106,10 @@ std::string openFirstFolder(const std::string& dbName) {
     if (std::string e = CloudDbAccessLDAO::saveListLocal({access}); !e.empty()) return e;
     if (std::string e = SharedPref::set("lastDb", dbName); !e.empty()) return e;
     // The login registers the folder's screens itself, here on the window thread, before any page opens.
-    return LoginService::login(dbName, access.dbToken, "", "ADMIN", access.prefixId);
+    std::string error = LoginService::login(dbName, access.dbToken, "", "ADMIN", access.prefixId);
+    // The next start's login offers the folder's user, as after a sign-in by the form.
+    if (error.empty()) UiGenLogin::rememberUser("ADMIN");
+    return error;
 }
 
 InitAppResult firstFolderStart(const std::string& dbName) {

@@ -33,7 +33,8 @@ struct InitAppResult {
 InitAppResult initAppData();
 
 // While the folder list is empty: lists dbName as a local-only folder, remembers it as the last
-// folder and logs in to it as ADMIN (its first user). "" or the error; with a list, nothing is done.
+// folder and logs in to it as ADMIN (its first user), then remembers ADMIN as the last user.
+// "" or the error; with a list, nothing is done.
 [[nodiscard]] std::string openFirstFolder(const std::string& dbName);
 // The start data of a first start on dbName (scripts/run): openFirstFolder, then initAppData,
 // with the session marked open when the login went through. Its failure is logged.

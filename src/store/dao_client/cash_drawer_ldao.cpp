@@ -17,6 +17,7 @@
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
 #include "base/tools/numeric_tools.h"
+#include "base/tools/string_tools.h"
 #include "model/om_api/journal.h"
 #include "store/dao_client/agent_pos_ldao.h"
 #include "store/dao_client/doc_ldao.h"
@@ -252,11 +253,12 @@ Result<std::map<int64_t, double>> cashDrawerDiscounts(const DateTime& date, cons
     return discounts;
 }
 
+// The agent's name, else its code: the agents that come from the server carry no name.
 Result<std::string> cashDrawerAgentName(const std::string& agentCode) {
     Result<std::vector<std::pair<std::string, std::string>>> agents = AgentPosLDAO::getMap();
     if (!agents.ok()) return failure(agents.error());
     for (const auto& [code, name] : agents.value()) {
-        if (code == agentCode) return name;
+        if (code == agentCode) return StringTools::trim(name).empty() ? agentCode : name;
     }
     return agentCode;
 }

@@ -31,6 +31,13 @@ bool payLineDiffers(const DocPayment& cached, const DocPayment& stored) {
            cached.sysUId != stored.sysUId;
 }
 
+// A line that records nothing: no amount paid, and on a closing no expected amount either. A
+// closing's line with nothing counted still holds what the drawer should have held.
+bool payLineIsEmpty(const Doc& doc, const DocPayment& line) {
+    if (line.amount != 0.0) return false;
+    return doc.posOperation != "CL" || line.amountComputed() == 0.0;
+}
+
 // The stored lines of the document, then the cached ones written over them: "" or the error.
 // Safe to repeat: each run starts again from the lines it is given.
 std::string payStorePositional(std::vector<DocPayment>& lines, const Doc& doc, bool& changed) {
@@ -94,7 +101,7 @@ Result<bool> DocPaymentLDAO::savePayments(Doc& doc) {
         return failure(e.what());
     }
     for (size_t i = cached.size(); i-- > 0;) {
-        if (cached[i].amount == 0.0) cached.erase(cached.begin() + static_cast<std::ptrdiff_t>(i));
+        if (payLineIsEmpty(doc, cached[i])) cached.erase(cached.begin() + static_cast<std::ptrdiff_t>(i));
     }
     std::vector<DocPayment> lines;
     bool changed = false;

@@ -25,7 +25,8 @@ public:
     // A new unsaved line with a free sysUId and docPaymentId.
     static Result<DocPayment> create();
 
-    // Stores the document's cached lines: the zero amounts are dropped, the rest overwrite the
+    // Stores the document's cached lines: the zero amounts are dropped (not a closing's line
+    // that carries an expected amount: nothing counted is a count), the rest overwrite the
     // stored lines by position, the stored lines beyond them are marked deleted. One
     // transaction. True when a stored line changed; the error when anything could not be
     // stored (nothing of it stays then).

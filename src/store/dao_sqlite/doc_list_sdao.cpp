@@ -79,17 +79,23 @@ SqlFilterMap journalListFilters(const DocJournalIds& journalIds) {
 
 DocListSDAO::DocListSDAO() : BaseSDAO(std::make_shared<DicDoc>(), [] { return Doc(); }) {}
 
+void DocListSDAO::addTerminatedEntries(SqlFilterMap& filters) {
+    filters.set("number>", 0);
+    filters.set("isEditing", false);
+}
+
 SqlFilterMap DocListSDAO::openDeliveriesFilters(const SqlFilterMap& selectFilter) {
     // The flags as booleans: the object database compares a flag with a boolean only.
     SqlFilterMap filters = {{"journalType", "CD"}, {"isClosed", 0},    {"deleted", false}, {"posOperation", ""},
-                            {"journalId2", ""},    {"number>", 0},     {"isEditing", false}};
+                            {"journalId2", ""}};
+    addTerminatedEntries(filters);
     addSelectEntries(selectFilter, filters);
     return filters;
 }
 
 SqlFilterMap DocListSDAO::openOrdersFilters(const SqlFilterMap& selectFilter) {
-    SqlFilterMap filters = {
-        {"journalType", "CO"}, {"isClosed", 0}, {"deleted", false}, {"number>", 0}, {"isEditing", false}};
+    SqlFilterMap filters = {{"journalType", "CO"}, {"isClosed", 0}, {"deleted", false}};
+    addTerminatedEntries(filters);
     addSelectEntries(selectFilter, filters);
     return filters;
 }
@@ -430,8 +436,7 @@ SqlFilterMap DocListSDAO::peppolFilters(const SqlFilterMap& c, bool withChoices)
         // The selection's journal, third party, dates (both included) and selected flag.
         addSelectEntries(c, filters);
     }
-    filters.set("number>", 0);
-    filters.set("isEditing", false);
+    addTerminatedEntries(filters);
     filters.set("isToSendToPeppol", true);
     filters.set("deleted", false);
     return filters;

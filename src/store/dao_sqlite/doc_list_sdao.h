@@ -37,6 +37,9 @@ public:
     // The conditions of those two lists.
     static SqlFilterMap openDeliveriesFilters(const SqlFilterMap& selectFilter);
     static SqlFilterMap openOrdersFilters(const SqlFilterMap& selectFilter);
+    // Keeps a list to the terminated documents: numbered and not being edited (a ticket held at
+    // the till or a document open in its editor is neither).
+    static void addTerminatedEntries(SqlFilterMap& filters);
 
     // Each document that the filter map selects handed to `each`, in storage order, reading only
     // its date, journal type and bases. A run repeated after a lock calls `restart` first.

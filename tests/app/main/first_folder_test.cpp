@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/main/app_start.h"
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
 #include "logic/services/login_service.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/ui_gen/field/field.h"
+#include "screens/ui_gen/start/ui_gen_login.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
 #include "store/dao_client/user_ldao.h"
 #include "store/services/sqlite_service.h"
+#include "support/answer_of.h"
 #include "support/temp_dir.h"
 
 namespace neska {
@@ -54,6 +62,27 @@ TEST_F(FirstFolderTest, AnEmptyListGetsTheLocalFolderOnce) {
     EXPECT_EQ(CloudDbAccessLDAO::getListLocal(), list);
     EXPECT_FALSE(SqliteService::isOpen());
     EXPECT_EQ(openFirstFolder(""), "");
+}
+
+TEST_F(FirstFolderTest, TheNextStartsLoginOffersTheFirstStartsUser) {
+    ASSERT_EQ(openFirstFolder("demo"), "");
+    LoginService::logout();
+    GenListForm::clearRegisteredAll();
+
+    // The next start reads the preferences anew; its login screen is filled from them.
+    ASSERT_EQ(SharedPref::init(), "");
+    EXPECT_EQ(SharedPref::get("lastUser"), std::optional<std::string>("ADMIN"));
+    const auto login = std::make_shared<UiGenLogin>();
+    const GenControls controls = test::answerOf(login->genFormGetControls({}));
+    const std::string user = Field::stringGet(controls, "userName");
+    EXPECT_EQ(user, "ADMIN");
+    EXPECT_EQ(Field::stringGet(controls, "database"), "demo");
+    // The user offered is the folder's: signing in as it goes through.
+    const std::vector<CloudDbAccess> list = CloudDbAccessLDAO::getListLocal();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(LoginService::login(list[0].dbName, list[0].dbToken, "", user, list[0].prefixId), "");
+    ASSERT_TRUE(SessionService::user().has_value());
+    EXPECT_EQ(SessionService::user()->userId, "ADMIN");
 }
 
 }  // namespace

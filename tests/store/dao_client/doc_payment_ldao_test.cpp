@@ -1,5 +1,9 @@
 #include "store/dao_client/doc_payment_ldao.h"
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "base/tools/record_id.h"
 #include "model/services/maps.h"
 #include "store/dao_client/doc_ldao.h"
@@ -109,6 +113,49 @@ TEST_F(DocPaymentLDAOTest, SaveOverwritesStoredLinesByPositionAndMarksTheRestDel
             EXPECT_EQ(l.doc_id, docId);
             EXPECT_FALSE(isNewRecordId(l.id));
         }
+    }
+}
+
+TEST_F(DocPaymentLDAOTest, AClosingKeepsTheZeroCountOfALineThatExpectedAnAmount) {
+    // The first line of each document: nothing paid or counted, with the comment given; a card
+    // line of 9.70 follows it.
+    struct Case {
+        const char* name;
+        std::string posOperation;
+        std::string comment;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"closing, cash expected and nothing counted", "CL", "123.06", true},
+        {"closing, a shortfall expected", "CL", "-4.50", true},
+        {"closing, nothing expected", "CL", "", false},
+        {"closing, an expected amount of zero", "CL", "0.00", false},
+        {"sale whose note reads as a number", "", "123.06", false},
+        {"expense", "DD", "5.00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc doc = docOf(storedPayDoc("POS", ++payMade));
+        doc.posOperation = c.posOperation;
+        DocPayment first = newLine(0);
+        first.comment = c.comment;
+        DocPayment card = newLine(9.70, "CARD");
+        card.comment = "9.70";
+        doc.setDocPayments({first, card});
+        ASSERT_TRUE(DocPaymentLDAO::savePayments(doc).ok());
+
+        std::vector<std::tuple<std::string, double, std::string>> expected;
+        if (c.kept) expected.emplace_back("CASH", 0.0, c.comment);
+        expected.emplace_back("CARD", 9.70, "9.70");
+        std::vector<std::tuple<std::string, double, std::string>> stored;
+        for (const DocPayment& l : must(DocPaymentLDAO::getListByDocSync(doc)))
+            stored.emplace_back(l.paymentModeCode, l.amount, l.comment);
+        EXPECT_EQ(stored, expected);
+        // Saved again as read back, the closing stays whole.
+        Doc again = docOf(doc.id);
+        again.posOperation = c.posOperation;
+        EXPECT_FALSE(must(DocPaymentLDAO::savePayments(again)));
+        EXPECT_EQ(must(DocPaymentLDAO::getListByDocSync(again)).size(), expected.size());
     }
 }
 

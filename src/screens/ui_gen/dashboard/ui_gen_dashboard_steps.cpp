@@ -119,6 +119,8 @@ void UiGenDashboard::_computeTurnover(StatDashBoard& record, const DateTime& tod
                                 {"deleted", false}};
         if (turnoverOnDeliveries()) filters.set("journalType", "CD");
         else filters.set("journalType", SqlFilterValue(std::vector<std::string>{"CI", "CC"}));
+        // Sales only once terminated: a ticket held at the till is not paid yet.
+        DocListSDAO::addTerminatedEntries(filters);
 
         const DateTime cutOff = today.isUtc() ? today.toLocal() : today;
         const int cutMonth = cutOff.month();

@@ -159,7 +159,7 @@ Task<std::string> UiGenLogin::signIn(std::shared_ptr<UiGenLogin> self, GenContro
         } else {
             result = co_await logIn(*chosen, password, userName, page);
             if (result.empty()) {
-                storePreference("lastUser", userName);
+                rememberUser(userName);
                 storePreference("lastDb", chosen->dbName);
             }
         }
@@ -173,6 +173,8 @@ Task<std::string> UiGenLogin::signIn(std::shared_ptr<UiGenLogin> self, GenContro
     openSession(page);
     co_return std::string();
 }
+
+void UiGenLogin::rememberUser(const std::string& userName) { storePreference("lastUser", userName); }
 
 void UiGenLogin::openSession(const PageRef& page) {
     startPluginRuntimes(page);

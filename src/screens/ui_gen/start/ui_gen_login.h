@@ -27,6 +27,9 @@ public:
     // of a point-of-sale session or the session's first screen, as the only page. page (may be
     // none) shows a runtime's failure; without one the window does.
     static void openSession(const PageRef& page);
+    // The user the next start's login offers, as a sign-in here leaves it; a write that fails
+    // is only logged (the login stands).
+    static void rememberUser(const std::string& userName);
 
 private:
     static Task<std::string> signIn(std::shared_ptr<UiGenLogin> self, GenControls controls, PageRef page);

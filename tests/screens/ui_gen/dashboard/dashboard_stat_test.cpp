@@ -325,6 +325,31 @@ TEST_F(DashboardStatTest, DeliveriesMakeTheTurnoverWhenSoConfigured) {
     EXPECT_EQ(s.array[0][1], 70.0);
 }
 
+TEST_F(DashboardStatTest, TheTurnoverCountsTerminatedSalesOnly) {
+    option("PAY", true);
+    journal("BL", "CD", true);
+    for (const std::string kind : {"cloud", "local-only"}) {
+        // In the cloud folder the tickets (deliveries) make the turnover, else the invoices.
+        const std::string type = kind == "cloud" ? "CD" : "CI";
+        SCOPED_TRACE(kind + " " + type);
+        ASSERT_EQ(DocLDAO::deleteAllSync(), "");
+        doc({.journalType = type, .date = DateTime::local(2024, 2, 3, 10, 0), .bases = {20.66}});
+        doc({.journalType = type, .date = DateTime::local(2024, 2, 3, 11, 0), .bases = {9.08}});
+        // A ticket held at the till: not numbered yet and still being edited.
+        doc({.journalType = type, .date = DateTime::local(2024, 2, 3, 12, 0), .bases = {8.22}, .number = 0,
+             .isEditing = true});
+        // Each half of it alone keeps a sale out too.
+        doc({.journalType = type, .date = DateTime::local(2024, 2, 3, 12, 5), .bases = {1.0}, .number = 0});
+        doc({.journalType = type, .date = DateTime::local(2024, 2, 3, 12, 10), .bases = {2.0}, .isEditing = true});
+        setFolderKind(kind);
+        const StatDashBoard s = turnover(2024, 2024);
+        setFolderKind("local-only");
+        EXPECT_DOUBLE_EQ(s.listTO[0], 29.74);
+        EXPECT_DOUBLE_EQ(s.listYTD[0], 29.74);
+        EXPECT_DOUBLE_EQ(s.array[0][1], 29.74);
+    }
+}
+
 TEST_F(DashboardStatTest, OpenOrdersDeliveriesAndPeppolCounts) {
     option("ORDER", true);
     journal("BL", "CD");

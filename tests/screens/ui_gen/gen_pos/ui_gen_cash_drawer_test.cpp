@@ -15,10 +15,12 @@
 #include "base/services/translation_service.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/doc_row.h"
+#include "model/sheet/neska_sheet.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/simple_form_generator/page_host.h"
 #include "screens/ui_gen/doc/doc_screen_fixture.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
+#include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_pos/ui_gen_cash_drawer.h"
@@ -103,14 +105,15 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    static Doc operation(const std::string& code, double cash, const DateTime& date) {
+    static Doc operation(const std::string& code, double cash, const DateTime& date,
+                         const std::string& agentCode = "ANN") {
         DocShape s;
         s.journalId = "POS";
         s.journalType = "CD";
         s.posOperation = code;
         s.date = date;
         s.thirdPartyId = "";
-        s.agentCode = "ANN";
+        s.agentCode = agentCode;
         Doc d = storeDoc(s);
         storePayment(d, "CASH", cash);
         return stored(d.id);
@@ -234,6 +237,57 @@ TEST_F(CashDrawerTest, ANewClosingShowsTheExpectedAmountsAndCopiesTheTypedCash) 
     EXPECT_EQ(Field::stringGet(again, "computed#0.CASH"), "180.00");
     EXPECT_EQ(Field::stringGet(again, "real#0.CASH"), "300.00");
     EXPECT_EQ(Field::stringGet(again, "real#1.CARD"), "40.00");
+}
+
+TEST_F(CashDrawerTest, AClosingWithNothingCountedKeepsWhatTheDrawerShouldHold) {
+    operation("FC", 100, DateTime::local(2027, 1, 1, 13, 49));
+    sale("POS", "CD", 32.76, 0, {{"CASH", 23.06}, {"CARD", 9.70}}, DateTime::local(2027, 1, 1, 14, 0));
+
+    GenControls controls = build(close, 0);
+    EXPECT_EQ(Field::stringGet(controls, "computed#0.CASH"), "123.06");
+    EXPECT_EQ(Field::stringGet(controls, "computed#1.CARD"), "9.70");
+    // The cash is not counted: only the card is typed.
+    type(controls, "real#1.CARD", "9.70");
+    const std::int64_t id = save(close, 0, controls);
+    ASSERT_GT(id, 0) << close.lastError;
+    using Stored = std::vector<std::tuple<std::string, double, std::string>>;
+    const auto storedLines = [](std::int64_t doc) {
+        Stored out;
+        for (const DocPayment& p : must(DocPaymentLDAO::getListByDocSync(stored(doc))))
+            out.emplace_back(p.paymentModeCode, p.amount, p.comment);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // Cash counted 0 against 123.06 expected; the cheque, neither expected nor counted, is no line.
+    const Stored expected = {{"CARD", 9.70, "9.70"}, {"CASH", 0.0, "123.06"}};
+    EXPECT_EQ(storedLines(id), expected);
+    EXPECT_FALSE(must(CashDrawerLDAO::cashDrawerIsOpen()));
+
+    // The closing's view shows both lines, the cash one at 0.00.
+    const GenControls view = UiGenDocPreview::genPreviewGetControls(false, id);
+    std::vector<std::string> shownLines;
+    for (const GenControlPtr& c : view) {
+        if (c->controlType != GenControlType::neskaSheetViewer || !c->neskaSheet) continue;
+        for (const SheetRow& row : c->neskaSheet->data()) {
+            std::string line;
+            for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + NeskaSheet::cellText(row[i]);
+            shownLines.push_back(line);
+        }
+    }
+    EXPECT_EQ(shownLines.back(), "Card|9.70|9.70");
+    EXPECT_NE(std::find(shownLines.begin(), shownLines.end(), "Amount|0.00"), shownLines.end());
+    EXPECT_NE(std::find(shownLines.begin(), shownLines.end(), "Cash|123.06|0.00"), shownLines.end());
+
+    // Opened again, it shows what was expected and counted, and saved unchanged it stays whole.
+    const GenControls again = build(close, id);
+    EXPECT_EQ(Field::stringGet(again, "computed#0.CASH"), "123.06");
+    EXPECT_DOUBLE_EQ(Field::floatGet(again, "real#0.CASH"), 0.0);
+    EXPECT_DOUBLE_EQ(Field::floatGet(again, "amount"), 0.0);
+    EXPECT_EQ(Field::stringGet(again, "real#1.CARD"), "9.70");
+    EXPECT_EQ(save(close, id, again), id) << close.lastError;
+    EXPECT_EQ(storedLines(id), expected);
+    const GenControls summaryAfter = summary();
+    EXPECT_TRUE(hasText(summaryAfter, TS::l("767^The cash drawer is closed")));
 }
 
 TEST_F(CashDrawerTest, TheSaveRefusesAJournalThatIsNotACashJournalWithItsText) {
@@ -433,6 +487,29 @@ TEST_F(CashDrawerTest, TheSummaryShowsTheFiguresSinceTheOpeningReadInTheBackgrou
     const GenControls inline_ = summary(false);
     EXPECT_EQ(host.backgroundJobs, 1);
     EXPECT_EQ(rowAmount(inline_, TS::l("777^Expected cash")), "185.00");
+}
+
+TEST_F(CashDrawerTest, TheOpeningAgentWithoutANameIsNamedByItsCode) {
+    // The agents the server sends carry no name.
+    for (const auto& [code, name] : std::vector<std::pair<std::string, std::string>>{{"BOB", ""}, {"CAT", "  "}}) {
+        AgentPos agent = must(AgentPosLDAO::create());
+        agent.agentPosId = "A-" + code;
+        agent.agentCode = code;
+        agent.name = name;
+        ASSERT_EQ(AgentPosLDAO::justSaveSync(agent), "");
+    }
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"BOB", "BOB"}, {"CAT", "CAT"}, {"ANN", "Ann"}, {"ZED", "ZED"}};
+    int day = 1;
+    for (const auto& [code, shown] : cases) {
+        SCOPED_TRACE(code);
+        operation("FC", 100, DateTime::local(2027, 1, day, 13, 49), code);
+        EXPECT_TRUE(hasText(summary(), TS::lArgs("771^Cash drawer opened by {0} on the {1} at {2}",
+                                                 {DynValue(shown),
+                                                  DynValue((day < 10 ? "0" : "") + std::to_string(day) + "/01/2027"),
+                                                  DynValue(std::string("13:49"))})));
+        ++day;
+    }
 }
 
 TEST_F(CashDrawerTest, TheDiscountPercentIsRoundedAndAbsentWithoutAGrossTotal) {
