@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "base/tools/string_tools.h"
 #include "store/dao/agent_pos_dao.h"
 #include "store/dao_client/table_ldao.h"
 #include "store/dao_sqlite/agent_pos_sdao.h"
@@ -127,6 +128,15 @@ Result<std::vector<std::pair<std::string, std::string>>> AgentPosLDAO::getMap() 
             out[at->second].second = std::move(agent.name);
     }
     return out;
+}
+
+Result<std::string> AgentPosLDAO::nameOrCode(const std::string& agentCode) {
+    if (agentCode.empty()) return std::string();
+    Result<std::vector<std::pair<std::string, std::string>>> agents = getMap();
+    if (!agents.ok()) return failure(agents.error());
+    for (const auto& [code, name] : agents.value())
+        if (code == agentCode) return StringTools::trim(name).empty() ? agentCode : name;
+    return agentCode;
 }
 
 }  // namespace neska

@@ -66,6 +66,9 @@ public:
     // Code and name of every live agent with a code, in list order; a code met again keeps its
     // first place and takes the later agent's name.
     static Result<std::vector<std::pair<std::string, std::string>>> getMap();
+    // What a printed text calls the agent of this code: its name, or the code itself when no
+    // agent has the code or the agent's name is blank ("" for no code).
+    static Result<std::string> nameOrCode(const std::string& agentCode);
 };
 
 }  // namespace neska

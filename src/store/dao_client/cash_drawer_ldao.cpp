@@ -254,15 +254,6 @@ Result<std::map<int64_t, double>> cashDrawerDiscounts(const DateTime& date, cons
 }
 
 // The agent's name, else its code: the agents that come from the server carry no name.
-Result<std::string> cashDrawerAgentName(const std::string& agentCode) {
-    Result<std::vector<std::pair<std::string, std::string>>> agents = AgentPosLDAO::getMap();
-    if (!agents.ok()) return failure(agents.error());
-    for (const auto& [code, name] : agents.value()) {
-        if (code == agentCode) return StringTools::trim(name).empty() ? agentCode : name;
-    }
-    return agentCode;
-}
-
 }  // namespace
 
 int CashDrawerLDAO::cashDrawerGetOperationSign(const std::string& code) {
@@ -326,7 +317,7 @@ Result<StatCashDrawer> CashDrawerLDAO::cashDrawerGetStat() {
     LogService::info("   last cash drawer opening: " + open.date->toIso8601());
     Result<double> starting = DocLDAO::amountCash(open);
     if (!starting.ok()) return failure(starting.error());
-    Result<std::string> agent = cashDrawerAgentName(open.agentCode);
+    Result<std::string> agent = AgentPosLDAO::nameOrCode(open.agentCode);
     if (!agent.ok()) return failure(agent.error());
     stat.startingCash = NumericTools::round2(starting.value());
     stat.agentName = std::move(agent).value();

@@ -64,15 +64,6 @@ std::string ticketCheckDoc(const Doc& doc) {
 
 std::string ticketDate(const Doc& doc) { return doc.date ? doc.date->format("dd/MM/yyyy HH:mm") : std::string(); }
 
-Result<std::string> ticketAgentName(const std::string& agentCode) {
-    if (agentCode.empty()) return std::string();
-    Result<std::vector<std::pair<std::string, std::string>>> agents = AgentPosLDAO::getMap();
-    if (!agents.ok()) return failure(agents.error());
-    for (const auto& [code, name] : agents.value())
-        if (code == agentCode) return name;
-    return agentCode;
-}
-
 bool ticketSameAmount(double a, double b) { return NumericTools::round2(a) == NumericTools::round2(b); }
 
 // 10 gives "10.0", 12.5 "12.5".
@@ -104,7 +95,7 @@ Result<int64_t> ticketQtyDecimals(const DocRow& row) {
 Result<std::vector<DocRow>> ticketRowsOf(const Doc& doc) { return DocRowLDAO::getListOfDoc(doc); }
 
 Result<std::string> ticketServedAndThanks(const Doc& doc, const std::string& endOfLine) {
-    Result<std::string> agent = ticketAgentName(doc.agentCode);
+    Result<std::string> agent = AgentPosLDAO::nameOrCode(doc.agentCode);
     if (!agent.ok()) return failure(agent.error());
     return TS::l("1149^You was served by") + " " + agent.value() + endOfLine + TS::l("1150^Thank you for your visit") +
            endOfLine;
@@ -347,7 +338,7 @@ Result<std::string> TicketLDAO::ticketHtmlRows(const std::vector<DocRow>& rows) 
 Result<std::string> TicketLDAO::ticketHtmlFooter(const Doc& doc) {
     Result<std::string> payments = detailPayment(doc);
     if (!payments.ok()) return payments;
-    Result<std::string> agent = ticketAgentName(doc.agentCode);
+    Result<std::string> agent = AgentPosLDAO::nameOrCode(doc.agentCode);
     if (!agent.ok()) return failure(agent.error());
     const std::string bold = kTicketFont + kTicketDark + "font-weight:600;";
     std::string out = "<tr><td style=\"padding:0 16px;\">\n"

@@ -159,6 +159,23 @@ TEST_F(TicketTest, TextTicketHasTheHeaderRowsAndFooterLineByLine) {
     EXPECT_NE(html.find(">6.25 " + kEuro + "<"), std::string::npos);
 }
 
+// An agent imported without a name, or a code no agent has, is named by its code.
+TEST_F(TicketTest, TheServingAgentIsNamedByItsCodeWhenItHasNoName) {
+    AgentPos blank = must(AgentPosLDAO::create());
+    blank.agentCode = "AG2";
+    blank.name = "  ";
+    ASSERT_EQ(AgentPosLDAO::justSaveSync(blank), "");
+    for (const char* code : {"AG2", "GONE"}) {
+        SCOPED_TRACE(code);
+        Doc doc = sale();
+        doc.agentCode = code;
+        const std::string served = TS::l("1149^You was served by") + " " + code + "\r\n";
+        EXPECT_NE(must(TicketLDAO::ticketText(doc)).find(served), std::string::npos);
+        EXPECT_NE(must(TicketLDAO::ticketHtml(doc)).find(TS::l("1149^You was served by") + " " + code),
+                  std::string::npos);
+    }
+}
+
 TEST_F(TicketTest, QuantitiesTakeTheDecimalsOfTheirUnit) {
     Item cheese;
     cheese.itemId = "CHEESE";
