@@ -107,35 +107,50 @@ std::string elementOf(const std::string& element, int64_t line) {
     return TS::lArgs("Element <{0}> of line {1}", {element, line});
 }
 
+std::string outOfRange(const std::string& what, const std::string& shown) {
+    return TS::lArgs("{0} is out of range: {1} (it must stay below {2})",
+                     {what, shown, NumericTools::formatFixed(kMaxReceivedNumber, 0)});
+}
+
 // The number of an element, or why it is refused: not a decimal, or not below the bound.
-Result<double> receivedNumber(const std::string& element, int64_t line, const std::string& text,
-                              double bound = kMaxReceivedNumber) {
+Result<double> receivedNumber(const std::string& element, int64_t line, const std::string& text) {
     const std::optional<double> value = parseUblDecimal(text);
-    if (!value) return failure(TS::lArgs("{0} is not a decimal number: \"{1}\"", {elementOf(element, line), excerpt(text)}));
-    if (!(std::abs(*value) < bound)) {
-        return failure(TS::lArgs("{0} is out of range: {1} (it must stay below {2})",
-                                 {elementOf(element, line), excerpt(text), NumericTools::formatFixed(bound, 0)}));
+    if (!value) {
+        return failure(
+            TS::lArgs("{0} is not a decimal number: \"{1}\"", {elementOf(element, line), excerpt(text)}));
     }
+    if (!(std::abs(*value) < kMaxReceivedNumber)) return failure(outOfRange(elementOf(element, line), excerpt(text)));
     return *value;
 }
 
+// A VAT rate: a number from 0 to 100.
 Result<double> receivedPercent(int64_t line, const std::string& text) {
-    const std::optional<double> value = parseUblDecimal(text);
-    if (!value) return failure(TS::lArgs("{0} is not a decimal number: \"{1}\"", {elementOf("cbc:Percent", line), excerpt(text)}));
-    if (!(*value >= 0 && *value <= kMaxReceivedPercent)) {
-        return failure(TS::lArgs("{0} is out of range: {1} (from 0 to 100)", {elementOf("cbc:Percent", line), excerpt(text)}));
+    Result<double> value = receivedNumber("cbc:Percent", line, text);
+    if (value.ok() && !(value.value() >= 0 && value.value() <= kMaxReceivedPercent)) {
+        return failure(
+            TS::lArgs("{0} is out of range: {1} (from 0 to 100)", {elementOf("cbc:Percent", line), excerpt(text)}));
     }
-    return *value;
+    return value;
 }
 
 // A value computed from a line's numbers, or why it is refused.
 Result<double> withinBound(double value, const std::string& what) {
     if (std::abs(value) < kMaxReceivedNumber) return value;
-    return failure(TS::lArgs("{0} is out of range: {1} (it must stay below {2})",
-                             {what, NumericTools::formatShortest(value), NumericTools::formatFixed(kMaxReceivedNumber, 0)}));
+    return failure(outOfRange(what, NumericTools::formatShortest(value)));
 }
 
 std::string fixed2(double value) { return NumericTools::formatFixed(value, 2); }
+
+// The elements of the lines and of their quantities: those of a credit note in a credit-note
+// journal, those of an invoice in any other.
+struct LineNames {
+    std::string line;
+    std::string qty;
+};
+LineNames lineNamesOf(const std::string& journalType) {
+    if (journalType == "SC") return {"cac:CreditNoteLine", "cbc:CreditedQuantity"};
+    return {"cac:InvoiceLine", "cbc:InvoicedQuantity"};
+}
 
 // One received line as its row takes it. Its elements are read where UBL places them, each at
 // its own level under the line: a line never searches the elements nested below it.
@@ -157,22 +172,40 @@ struct ReceivedLine {
 // The line, or why one of its numbers is refused (the element named).
 Result<ReceivedLine> readReceivedLine(XmlTools& xml, XmlNode line, const std::string& qtyName, int64_t number) {
     ReceivedLine r;
-    const auto missing = [&r](std::string text) {
-        r.missing = std::move(text);
+    std::string refused;
+    // What ends the reading of the line: a refused number, or else the element missing.
+    const auto stop = [&]() -> Result<ReceivedLine> {
+        if (!refused.empty()) return failure(refused);
         return r;
+    };
+    const auto missing = [&](std::string text) {
+        r.missing = std::move(text);
+        return stop();
+    };
+    // A number of the line: none when the element is missing (noted in r.missing when it is
+    // required) or its text is refused.
+    const auto numberOf = [&](const std::string& element, XmlNode under, bool required) -> std::optional<double> {
+        const std::optional<std::string> text = xml.getChildValue(element, under);
+        if (!text) {
+            if (required) r.missing = xml.error;
+            return std::nullopt;
+        }
+        Result<double> value =
+            element == "cbc:Percent" ? receivedPercent(number, *text) : receivedNumber(element, number, *text);
+        if (!value.ok()) {
+            refused = value.error();
+            return std::nullopt;
+        }
+        return value.value();
     };
     if (!xml.getChildValue("cbc:ID", line)) return missing(xml.error);
     r.note = xml.getChildValue("cbc:Note", line);
-    const std::optional<std::string> qtyText = xml.getChildValue(qtyName, line);
-    if (!qtyText) return missing(xml.error);
-    Result<double> qty = receivedNumber(qtyName, number, *qtyText);
-    if (!qty.ok()) return failure(qty.error());
-    r.qty = qty.value();
-    const std::optional<std::string> amountText = xml.getChildValue("cbc:LineExtensionAmount", line);
-    if (!amountText) return missing(xml.error);
-    Result<double> amount = receivedNumber("cbc:LineExtensionAmount", number, *amountText);
-    if (!amount.ok()) return failure(amount.error());
-    r.amount = amount.value();
+    const std::optional<double> qty = numberOf(qtyName, line, true);
+    if (!qty) return stop();
+    r.qty = *qty;
+    const std::optional<double> amount = numberOf("cbc:LineExtensionAmount", line, true);
+    if (!amount) return stop();
+    r.amount = *amount;
     const XmlNode item = XmlTools::child(line, "cac:Item");
     if (!item) return missing(XmlTools::notFoundText("cac:Item"));
     const std::optional<std::string> name = xml.getChildValue("cbc:Name", item);
@@ -189,29 +222,22 @@ Result<ReceivedLine> readReceivedLine(XmlTools& xml, XmlNode line, const std::st
     const XmlNode categoryId = XmlTools::child(taxCategory, "cbc:ID");
     if (!categoryId) return missing(XmlTools::notFoundText("cbc:ID"));
     r.categoryId = XmlTools::text(categoryId);
-    if (const std::optional<std::string> percent = xml.getChildValue("cbc:Percent", taxCategory)) {
-        Result<double> vatPc = receivedPercent(number, *percent);
-        if (!vatPc.ok()) return failure(vatPc.error());
-        r.vatPc = vatPc.value();
-    }
+    r.vatPc = numberOf("cbc:Percent", taxCategory, false).value_or(0.0);
+    if (!refused.empty()) return stop();
     const XmlNode price = XmlTools::child(line, "cac:Price");
     if (!price) return missing(XmlTools::notFoundText("cac:Price"));
-    const std::optional<std::string> priceText = xml.getChildValue("cbc:PriceAmount", price);
-    if (!priceText) return missing(xml.error);
-    Result<double> priceAmount = receivedNumber("cbc:PriceAmount", number, *priceText);
-    if (!priceAmount.ok()) return failure(priceAmount.error());
-    r.givenPrice = priceAmount.value();
+    const std::optional<double> priceAmount = numberOf("cbc:PriceAmount", price, true);
+    if (!priceAmount) return stop();
+    r.givenPrice = *priceAmount;
     // A price given for a base quantity (per 100, per 1000) is brought back to one unit.
-    if (const std::optional<std::string> baseText = xml.getChildValue("cbc:BaseQuantity", price)) {
-        Result<double> base = receivedNumber("cbc:BaseQuantity", number, *baseText);
-        if (!base.ok()) return failure(base.error());
-        if (base.value() > 0) {
-            Result<double> perUnit = withinBound(
-                r.givenPrice / base.value(),
-                TS::lArgs("The price of line {0}, <cbc:PriceAmount> over <cbc:BaseQuantity>,", {number}));
-            if (!perUnit.ok()) return failure(perUnit.error());
-            r.givenPrice = perUnit.value();
-        }
+    const std::optional<double> base = numberOf("cbc:BaseQuantity", price, false);
+    if (!refused.empty()) return stop();
+    if (base && *base > 0) {
+        Result<double> perUnit =
+            withinBound(r.givenPrice / *base,
+                        TS::lArgs("The price of line {0}, <cbc:PriceAmount> over <cbc:BaseQuantity>,", {number}));
+        if (!perUnit.ok()) return failure(perUnit.error());
+        r.givenPrice = perUnit.value();
     }
     Result<double> valued = withinBound(
         r.qty * r.givenPrice, TS::lArgs("The value of line {0}, <cbc:PriceAmount> times <{1}>,", {number, qtyName}));
@@ -868,15 +894,13 @@ std::optional<DateTime> ProcessImportFromPeppol::_parseDate(const std::optional<
 // --- The lines ---
 
 std::string ProcessImportFromPeppol::_invoiceLines(XmlTools& xml, const Doc& doc) {
-    const bool creditNote = doc.journalType == "SC";
-    const std::string lineName = creditNote ? "cac:CreditNoteLine" : "cac:InvoiceLine";
-    const std::string qtyName = creditNote ? "cbc:CreditedQuantity" : "cbc:InvoicedQuantity";
+    const LineNames names = lineNamesOf(doc.journalType);
     // The rows go in as one transaction (one write to disk instead of one per row); a line that
     // ends the reading still keeps the rows made before it, so the answer leaves the unit as a
     // value and the unit always commits. Repeated after a lock, it starts again from the first line.
     std::string answer;
     const std::string error = UnitOfWork::run([&]() -> std::string {
-        answer = _invoiceLinesInUnit(xml, doc, lineName, qtyName);
+        answer = _invoiceLinesInUnit(xml, doc, names.line, names.qty);
         return "";
     });
     return error.empty() ? answer : error;
@@ -927,27 +951,25 @@ std::string ProcessImportFromPeppol::checkReceived(XmlTools& xml) {
                           XmlTools::prefix(XmlTools::parent(deep)) + XmlTools::localName(XmlTools::parent(deep)),
                           static_cast<int64_t>(kMaxUblDepth)});
     }
-    // The lines the rows will be made of: those of a credit note in the credit-note journal.
+    // The lines the rows will be made of, as the document's journal reads them.
     Result<std::optional<Journal>> journal = _getJournal(xml);
     if (!journal.ok()) return journal.error();
-    const bool creditNote = journal.value() && journal.value()->type == "SC";
-    const std::string lineName = creditNote ? "cac:CreditNoteLine" : "cac:InvoiceLine";
-    const std::string qtyName = creditNote ? "cbc:CreditedQuantity" : "cbc:InvoicedQuantity";
+    const LineNames names = lineNamesOf(journal.value() ? journal.value()->type : std::string());
     double toPay = 0.0;
     int64_t number = 1;
-    for (const XmlNode line : xml.findAll(lineName)) {
-        Result<ReceivedLine> read = readReceivedLine(xml, line, qtyName, number++);
+    for (const XmlNode line : xml.findAll(names.line)) {
+        Result<ReceivedLine> read = readReceivedLine(xml, line, names.qty, number++);
         if (!read.ok()) return read.error();
         if (!read->missing.empty()) break;
         toPay += std::abs(read->amount) * (1.0 + read->vatPc / 100.0);
     }
-    if (Result<double> total = withinBound(toPay, TS::l("The lines' <cbc:LineExtensionAmount> with their VAT, added up,"));
-        !total.ok())
-        return total.error();
-    for (const char* total : {"cbc:TaxExclusiveAmount", "cbc:TaxInclusiveAmount"}) {
-        const std::optional<std::string> text = xml.getValue(total);
+    const Result<double> total =
+        withinBound(toPay, TS::l("The lines' <cbc:LineExtensionAmount> with their VAT, added up,"));
+    if (!total.ok()) return total.error();
+    for (const char* element : {"cbc:TaxExclusiveAmount", "cbc:TaxInclusiveAmount"}) {
+        const std::optional<std::string> text = xml.getValue(element);
         if (!text) continue;
-        if (Result<double> value = receivedNumber(total, 0, *text); !value.ok()) return value.error();
+        if (Result<double> value = receivedNumber(element, 0, *text); !value.ok()) return value.error();
     }
     return "";
 }

@@ -690,7 +690,8 @@ TEST_F(ImportFromPeppolTest, NumbersThatAreNoDecimalOrBeyondWhatAnAmountHoldsRef
              u.lines[0].qty = "10000000";
              u.lines[0].price = "10000000";
          },
-         "The value of line 1, <cbc:PriceAmount> times <cbc:InvoicedQuantity>, is out of range: 1e+14 (it must stay below 10000000000000)"},
+         "The value of line 1, <cbc:PriceAmount> times <cbc:InvoicedQuantity>, is out of range: 1e+14 (it must "
+         "stay below 10000000000000)"},
         {"price-over-base",
          [](Ubl& u) {
              u.lines[0].price = "1";
