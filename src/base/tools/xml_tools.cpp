@@ -108,10 +108,45 @@ std::vector<XmlNode> XmlTools::findAllFrom(const pugi::xml_node& start, const st
     return found;
 }
 
+XmlNode XmlTools::child(XmlNode under, const std::string& name) {
+    if (!under) return XmlNode();
+    const std::string_view local = localOf(name);
+    for (pugi::xml_node node = nodeOf(under).first_child(); node; node = node.next_sibling()) {
+        if (hasLocalName(node, local)) return XmlNode(node.internal_object());
+    }
+    return XmlNode();
+}
+
+XmlNode XmlTools::firstDeeperThan(size_t levels) const {
+    // Depth first, in document order; the depth follows each step down and up.
+    const pugi::xml_node start = impl_->document;
+    pugi::xml_node node = start.first_child();
+    size_t depth = 1;
+    while (node) {
+        if (node.type() == pugi::node_element && depth > levels) return XmlNode(node.internal_object());
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && node != start && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (!node || node == start) break;
+        node = node.next_sibling();
+    }
+    return XmlNode();
+}
+
 std::optional<std::string> XmlTools::getValue(const std::string& name) { return valueOf(name, find(name)); }
 
 std::optional<std::string> XmlTools::getValue(const std::string& name, XmlNode under) {
     return valueOf(name, find(name, under));
+}
+
+std::optional<std::string> XmlTools::getChildValue(const std::string& name, XmlNode under) {
+    return valueOf(name, child(under, name));
 }
 
 std::optional<std::string> XmlTools::valueOf(const std::string& name, XmlNode node) {

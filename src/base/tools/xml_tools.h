@@ -56,9 +56,18 @@ public:
     // Every element of that local name in the document, or under `under`, in document order.
     std::vector<XmlNode> findAll(const std::string& name) const;
     std::vector<XmlNode> findAll(const std::string& name, XmlNode under) const;
+    // The first element of that local name among the children of `under` (not deeper down);
+    // nothing under an empty handle, so that child(child(a, "x"), "y") reads a path.
+    static XmlNode child(XmlNode under, const std::string& name);
+    // The first element, in document order, that lies more than `levels` elements deep (the
+    // document element is level 1); none when the whole document stays within. Walked without
+    // recursion, and it stops at the first one: cheap on any nesting.
+    XmlNode firstDeeperThan(size_t levels) const;
     // find, then its text; sets `error` (cleared on success).
     std::optional<std::string> getValue(const std::string& name);
     std::optional<std::string> getValue(const std::string& name, XmlNode under);
+    // child, then its text; sets `error` as getValue does.
+    std::optional<std::string> getChildValue(const std::string& name, XmlNode under);
     // The element's own text, trimmed, references decoded; "" for an empty handle.
     static std::string text(XmlNode node);
     // Its attributes by name (as written, prefix included).

@@ -45,6 +45,38 @@ TEST(XmlTools, MissingElementsGiveTheNotFoundTextAndNeverSearchTheWholeDocument)
     EXPECT_EQ(xml.error, "");
 }
 
+TEST(XmlTools, ChildrenAreFoundAtTheirOwnLevelOnly) {
+    XmlTools xml = parsed(R"(<R><L><Sub><ID>deep</ID></Sub><cbc:ID>own</cbc:ID><P><A>1</A></P></L><ID>doc</ID></R>)");
+    const XmlNode line = xml.find("L");
+    // The line's own ID, not the first one below it in document order.
+    EXPECT_EQ(xml.getValue("cbc:ID", line).value_or("?"), "deep");
+    EXPECT_EQ(xml.getChildValue("cbc:ID", line).value_or("?"), "own");
+    EXPECT_EQ(xml.error, "");
+    EXPECT_EQ(XmlTools::text(XmlTools::child(XmlTools::child(line, "P"), "A")), "1");
+    EXPECT_FALSE(XmlTools::child(line, "A"));  // a grandchild is not a child
+    EXPECT_FALSE(xml.getChildValue("A", XmlTools::child(line, "Missing")));
+    EXPECT_EQ(xml.error, "Element <A> not found in XML.");
+}
+
+TEST(XmlTools, TheFirstElementBeyondADepthIsFoundWithoutRecursion) {
+    // <R> is level 1; text, comments and instructions have no level of their own.
+    XmlTools flat = parsed("<?pi x?><R><!--c--><A>t<B/></A><C/></R>");
+    EXPECT_FALSE(flat.firstDeeperThan(3));
+    EXPECT_EQ(XmlTools::localName(flat.firstDeeperThan(2)), "B");
+    EXPECT_EQ(XmlTools::localName(flat.firstDeeperThan(1)), "A");
+    EXPECT_EQ(XmlTools::localName(flat.firstDeeperThan(0)), "R");
+    // Far deeper than any stack would take a recursive walk (the parse itself is iterative).
+    const size_t levels = 200000;
+    std::string deep;
+    for (size_t i = 0; i < levels; ++i) deep += "<e>";
+    deep += "<last/>";
+    for (size_t i = 0; i < levels; ++i) deep += "</e>";
+    XmlTools xml = parsed("<R>" + deep + "</R>");
+    EXPECT_EQ(XmlTools::localName(xml.firstDeeperThan(levels + 1)), "last");
+    EXPECT_FALSE(xml.firstDeeperThan(levels + 2));
+    EXPECT_EQ(XmlTools::localName(XmlTools::parent(xml.firstDeeperThan(64))), "e");
+}
+
 TEST(XmlTools, TextAndAttributesAreDecoded) {
     XmlTools xml = parsed(R"(<R><N schemeID="0208" note='a &amp; b'>
         Caf&#233; &amp; Fils &#x263A; &lt;1&gt;

@@ -2,9 +2,12 @@
 
 #include <any>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -50,15 +53,206 @@ bool isAccessPointId(const std::string& id) {
     return true;
 }
 
-// Numbers of a received document: a point as decimal mark, a comma tolerated; 0 when unreadable.
-double readNumber(const std::optional<std::string>& text) {
-    if (!text || text->empty()) return 0.0;
-    if (std::optional<double> value = NumericTools::parseDouble(*text)) return *value;
-    if (std::optional<double> value = NumericTools::parseDouble(NumericTools::formatToDouble(*text))) return *value;
-    return 0.0;
+// What the numbers of a received document may reach, in absolute value. An amount column keeps
+// its cents exact below it (2^53 cents is about 9e13) and a row's amount columns (17 characters:
+// sign, 13 digits, point, 2 decimals) hold it whole. Quantities and prices take the same bound,
+// and so do what the document computes from them: a line's quantity times its price, its unit
+// price, and the lines' amounts with VAT added up, which is the document's amount to pay.
+constexpr double kMaxReceivedNumber = 1e13;
+constexpr double kMaxReceivedPercent = 100.0;
+
+// A number as UBL writes it (xsd:decimal): an optional sign, then digits with at most one point;
+// no exponent, comma, blank, infinity or NaN. Read without the locale. None when the text is not
+// one; a value beyond a double comes back infinite, one too small for it as 0.
+std::optional<double> parseUblDecimal(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    bool point = false;
+    bool digit = false;
+    bool wholePart = false;  // a digit other than 0 before the point
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+            if (c != '0' && !point) wholePart = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit) return std::nullopt;
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (ec == std::errc::result_out_of_range) {
+        value = wholePart ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+// A received text as a refusal shows it: never more than a short excerpt.
+std::string excerpt(const std::string& text) {
+    constexpr int64_t kShown = 40;
+    if (StringTools::length(text) <= kShown) return text;
+    return StringTools::left(text, kShown) + "...";
+}
+
+// "Element <x>" or "Element <x> of line n" (n above 0).
+std::string elementOf(const std::string& element, int64_t line) {
+    if (line <= 0) return TS::lArgs("Element <{0}>", {element});
+    return TS::lArgs("Element <{0}> of line {1}", {element, line});
+}
+
+std::string outOfRange(const std::string& what, const std::string& shown) {
+    return TS::lArgs("{0} is out of range: {1} (it must stay below {2})",
+                     {what, shown, NumericTools::formatFixed(kMaxReceivedNumber, 0)});
+}
+
+// The number of an element, or why it is refused: not a decimal, or not below the bound.
+Result<double> receivedNumber(const std::string& element, int64_t line, const std::string& text) {
+    const std::optional<double> value = parseUblDecimal(text);
+    if (!value) {
+        return failure(
+            TS::lArgs("{0} is not a decimal number: \"{1}\"", {elementOf(element, line), excerpt(text)}));
+    }
+    if (!(std::abs(*value) < kMaxReceivedNumber)) return failure(outOfRange(elementOf(element, line), excerpt(text)));
+    return *value;
+}
+
+// A VAT rate: a number from 0 to 100.
+Result<double> receivedPercent(int64_t line, const std::string& text) {
+    Result<double> value = receivedNumber("cbc:Percent", line, text);
+    if (value.ok() && !(value.value() >= 0 && value.value() <= kMaxReceivedPercent)) {
+        return failure(
+            TS::lArgs("{0} is out of range: {1} (from 0 to 100)", {elementOf("cbc:Percent", line), excerpt(text)}));
+    }
+    return value;
+}
+
+// A value computed from a line's numbers, or why it is refused.
+Result<double> withinBound(double value, const std::string& what) {
+    if (std::abs(value) < kMaxReceivedNumber) return value;
+    return failure(outOfRange(what, NumericTools::formatShortest(value)));
 }
 
 std::string fixed2(double value) { return NumericTools::formatFixed(value, 2); }
+
+// The elements of the lines and of their quantities: those of a credit note in a credit-note
+// journal, those of an invoice in any other.
+struct LineNames {
+    std::string line;
+    std::string qty;
+};
+LineNames lineNamesOf(const std::string& journalType) {
+    if (journalType == "SC") return {"cac:CreditNoteLine", "cbc:CreditedQuantity"};
+    return {"cac:InvoiceLine", "cbc:InvoicedQuantity"};
+}
+
+// One received line as its row takes it. Its elements are read where UBL places them, each at
+// its own level under the line: a line never searches the elements nested below it.
+struct ReceivedLine {
+    std::string missing;  // the not-found text of a required element: the lines end before it
+    std::string name;
+    std::string categoryId;
+    std::optional<std::string> note;
+    std::optional<std::string> description;
+    std::optional<std::string> period;  // "start ->end" when both are given
+    double qty = 0.0;
+    double amount = 0.0;
+    double givenPrice = 0.0;  // the price for one unit, as given
+    double unitPrice = 0.0;   // the given one, or amount / qty when they do not agree
+    bool adjusted = false;
+    double vatPc = 0.0;
+};
+
+// The line, or why one of its numbers is refused (the element named).
+Result<ReceivedLine> readReceivedLine(XmlTools& xml, XmlNode line, const std::string& qtyName, int64_t number) {
+    ReceivedLine r;
+    std::string refused;
+    // What ends the reading of the line: a refused number, or else the element missing.
+    const auto stop = [&]() -> Result<ReceivedLine> {
+        if (!refused.empty()) return failure(refused);
+        return r;
+    };
+    const auto missing = [&](std::string text) {
+        r.missing = std::move(text);
+        return stop();
+    };
+    // A number of the line: none when the element is missing (noted in r.missing when it is
+    // required) or its text is refused.
+    const auto numberOf = [&](const std::string& element, XmlNode under, bool required) -> std::optional<double> {
+        const std::optional<std::string> text = xml.getChildValue(element, under);
+        if (!text) {
+            if (required) r.missing = xml.error;
+            return std::nullopt;
+        }
+        Result<double> value =
+            element == "cbc:Percent" ? receivedPercent(number, *text) : receivedNumber(element, number, *text);
+        if (!value.ok()) {
+            refused = value.error();
+            return std::nullopt;
+        }
+        return value.value();
+    };
+    if (!xml.getChildValue("cbc:ID", line)) return missing(xml.error);
+    r.note = xml.getChildValue("cbc:Note", line);
+    const std::optional<double> qty = numberOf(qtyName, line, true);
+    if (!qty) return stop();
+    r.qty = *qty;
+    const std::optional<double> amount = numberOf("cbc:LineExtensionAmount", line, true);
+    if (!amount) return stop();
+    r.amount = *amount;
+    const XmlNode item = XmlTools::child(line, "cac:Item");
+    if (!item) return missing(XmlTools::notFoundText("cac:Item"));
+    const std::optional<std::string> name = xml.getChildValue("cbc:Name", item);
+    if (!name) return missing(xml.error);
+    r.name = *name;
+    r.description = xml.getChildValue("cbc:Description", item);
+    const XmlNode taxCategory = XmlTools::child(item, "cac:ClassifiedTaxCategory");
+    if (!taxCategory) return missing(XmlTools::notFoundText("cac:ClassifiedTaxCategory"));
+    const XmlNode invoicePeriod = XmlTools::child(line, "cac:InvoicePeriod");
+    const std::optional<std::string> startDate = xml.getChildValue("cbc:StartDate", invoicePeriod);
+    const std::optional<std::string> endDate = xml.getChildValue("cbc:EndDate", invoicePeriod);
+    if (startDate && endDate) r.period = *startDate + " ->" + *endDate;
+    // The category's own id (its tax scheme's "VAT" lies a level further down).
+    const XmlNode categoryId = XmlTools::child(taxCategory, "cbc:ID");
+    if (!categoryId) return missing(XmlTools::notFoundText("cbc:ID"));
+    r.categoryId = XmlTools::text(categoryId);
+    r.vatPc = numberOf("cbc:Percent", taxCategory, false).value_or(0.0);
+    if (!refused.empty()) return stop();
+    const XmlNode price = XmlTools::child(line, "cac:Price");
+    if (!price) return missing(XmlTools::notFoundText("cac:Price"));
+    const std::optional<double> priceAmount = numberOf("cbc:PriceAmount", price, true);
+    if (!priceAmount) return stop();
+    r.givenPrice = *priceAmount;
+    // A price given for a base quantity (per 100, per 1000) is brought back to one unit.
+    const std::optional<double> base = numberOf("cbc:BaseQuantity", price, false);
+    if (!refused.empty()) return stop();
+    if (base && *base > 0) {
+        Result<double> perUnit =
+            withinBound(r.givenPrice / *base,
+                        TS::lArgs("The price of line {0}, <cbc:PriceAmount> over <cbc:BaseQuantity>,", {number}));
+        if (!perUnit.ok()) return failure(perUnit.error());
+        r.givenPrice = perUnit.value();
+    }
+    Result<double> valued = withinBound(
+        r.qty * r.givenPrice, TS::lArgs("The value of line {0}, <cbc:PriceAmount> times <{1}>,", {number, qtyName}));
+    if (!valued.ok()) return failure(valued.error());
+    r.unitPrice = r.givenPrice;
+    if (std::abs(valued.value() - r.amount) > 0.01 && r.qty != 0) {
+        Result<double> adjusted = withinBound(
+            r.amount / r.qty,
+            TS::lArgs("The unit price of line {0}, <cbc:LineExtensionAmount> over <{1}>,", {number, qtyName}));
+        if (!adjusted.ok()) return failure(adjusted.error());
+        r.unitPrice = adjusted.value();
+        r.adjusted = true;
+    }
+    return r;
+}
 
 std::string withoutBlanks(const std::string& text) {
     std::string out;
@@ -428,6 +622,12 @@ Result<PeppolDocResult> ProcessImportFromPeppol::_processDocument(const std::str
     Result<XmlTools> parsed = XmlTools::parse(text);
     if (!parsed.ok()) return failure(TS::lArgs("The UBL of document {0} cannot be read:\n{1}", {id, parsed.error()}));
     XmlTools xml = std::move(parsed).value();
+    // A document already here is not read again; any other is checked whole before any of it is
+    // kept: its nesting, and every number its rows and totals take.
+    if (!imported) {
+        if (std::string refused = checkReceived(xml); !refused.empty())
+            return failure(TS::lArgs("The UBL of document {0} cannot be imported:\n{1}", {id, refused}));
+    }
 
     if (FileTools::fileExists(fileName)) {
         auto [stored, readError] = FileTools::fileToString(fileName);
@@ -483,8 +683,9 @@ Result<PeppolDocResult> ProcessImportFromPeppol::_processDocument(const std::str
     if (!taxExclusive) note = StringTools::concatenate({note, xml.error}, "\n");
     const std::optional<std::string> taxInclusive = xml.getValue("cbc:TaxInclusiveAmount");
     if (!taxInclusive) note = StringTools::concatenate({note, xml.error}, "\n");
-    const double ublToPay = readNumber(taxInclusive);
-    const double ublBase = readNumber(taxExclusive);
+    // Both were read whole by checkReceived: what is there is a number.
+    const double ublToPay = taxInclusive ? parseUblDecimal(*taxInclusive).value_or(0.0) : 0.0;
+    const double ublBase = taxExclusive ? parseUblDecimal(*taxExclusive).value_or(0.0) : 0.0;
     if (std::abs(ublToPay - doc.amountToPay) >= 0.01) {
         note = StringTools::concatenate(
             {note, TS::lArgs("The calculated amount to pay {0} does not match the one from Peppol {1}",
@@ -693,15 +894,13 @@ std::optional<DateTime> ProcessImportFromPeppol::_parseDate(const std::optional<
 // --- The lines ---
 
 std::string ProcessImportFromPeppol::_invoiceLines(XmlTools& xml, const Doc& doc) {
-    const bool creditNote = doc.journalType == "SC";
-    const std::string lineName = creditNote ? "cac:CreditNoteLine" : "cac:InvoiceLine";
-    const std::string qtyName = creditNote ? "cbc:CreditedQuantity" : "cbc:InvoicedQuantity";
+    const LineNames names = lineNamesOf(doc.journalType);
     // The rows go in as one transaction (one write to disk instead of one per row); a line that
     // ends the reading still keeps the rows made before it, so the answer leaves the unit as a
     // value and the unit always commits. Repeated after a lock, it starts again from the first line.
     std::string answer;
     const std::string error = UnitOfWork::run([&]() -> std::string {
-        answer = _invoiceLinesInUnit(xml, doc, lineName, qtyName);
+        answer = _invoiceLinesInUnit(xml, doc, names.line, names.qty);
         return "";
     });
     return error.empty() ? answer : error;
@@ -711,36 +910,10 @@ std::string ProcessImportFromPeppol::_invoiceLinesInUnit(XmlTools& xml, const Do
                                                          const std::string& qtyName) {
     int64_t rowOrder = 1;
     for (const XmlNode line : xml.findAll(lineName)) {
-        if (!xml.getValue("cbc:ID", line)) return xml.error;
-        const std::optional<std::string> note = xml.getValue("cbc:Note", line);
-        const std::optional<std::string> qtyText = xml.getValue(qtyName, line);
-        if (!qtyText) return xml.error;
-        const std::optional<std::string> amountText = xml.getValue("cbc:LineExtensionAmount", line);
-        if (!amountText) return xml.error;
-        const XmlNode item = xml.find("cac:Item", line);
-        if (!item) return XmlTools::notFoundText("cac:Item");
-        const std::optional<std::string> name = xml.getValue("cbc:Name", item);
-        if (!name) return xml.error;
-        const std::optional<std::string> description = xml.getValue("cbc:Description", item);
-        const XmlNode taxCategory = xml.find("cac:ClassifiedTaxCategory", item);
-        if (!taxCategory) return XmlTools::notFoundText("cac:ClassifiedTaxCategory");
-        const std::optional<std::string> startDate = xml.getValue("cbc:StartDate", line);
-        const std::optional<std::string> endDate = xml.getValue("cbc:EndDate", line);
-        // The category's own id, not the one of its tax scheme ("VAT").
-        XmlNode categoryIdNode;
-        for (const XmlNode idNode : xml.findAll("cbc:ID", taxCategory)) {
-            if (XmlTools::localName(XmlTools::parent(idNode)) == "TaxScheme") continue;
-            categoryIdNode = idNode;
-            break;
-        }
-        if (!categoryIdNode) return XmlTools::notFoundText("cbc:ID");
-        const std::string categoryId = XmlTools::text(categoryIdNode);
-        const std::optional<std::string> percent = xml.getValue("cbc:Percent", taxCategory);
-        const XmlNode price = xml.find("cac:Price", line);
-        if (!price) return XmlTools::notFoundText("cac:Price");
-        const std::optional<std::string> priceAmount = xml.getValue("cbc:PriceAmount", price);
-        if (!priceAmount) return xml.error;
-        const std::optional<std::string> baseQuantity = xml.getValue("cbc:BaseQuantity", price);
+        Result<ReceivedLine> read = readReceivedLine(xml, line, qtyName, rowOrder);
+        if (!read.ok()) return read.error();
+        const ReceivedLine& r = read.value();
+        if (!r.missing.empty()) return r.missing;
 
         Result<DocRow> made = DocRowLDAO::create();
         if (!made.ok()) return made.error();
@@ -749,31 +922,54 @@ std::string ProcessImportFromPeppol::_invoiceLinesInUnit(XmlTools& xml, const Do
         row.journalId = doc.journalId;
         row.number = doc.number;
         row.rowOrder = rowOrder;
-        row.name = *name;
-        std::optional<std::string> period;
-        if (startDate && endDate) period = *startDate + " ->" + *endDate;
-        row.comment = StringTools::concatenate({description, note, period}, "\n");
-        row.qty = readNumber(qtyText);
-        row.amount = readNumber(amountText);
-        // A price given for a base quantity (per 100, per 1000) is brought back to one unit.
-        const double base = readNumber(baseQuantity);
-        row.unitPrice = base > 0 ? readNumber(priceAmount) / base : readNumber(priceAmount);
-        if (std::abs(row.qty * row.unitPrice - row.amount) > 0.01) {
-            if (row.qty != 0) {
-                LogService::warning(TS::lArgs(
-                    "Line {0}: amount {1} does not match qty {2} * unit price {3}, adjusting unit price",
-                    {rowOrder, fixed2(row.amount), fixed2(row.qty), fixed2(row.unitPrice)}));
-                row.unitPrice = row.amount / row.qty;
-            } else {
-                // Nothing to divide by: the line keeps the price it was given.
-                LogService::warning(TS::lArgs("Line {0}: amount {1} with quantity 0, unit price {2} kept",
-                                              {rowOrder, fixed2(row.amount), fixed2(row.unitPrice)}));
-            }
+        row.name = r.name;
+        row.comment = StringTools::concatenate({r.description, r.note, r.period}, "\n");
+        row.qty = r.qty;
+        row.amount = r.amount;
+        row.unitPrice = r.unitPrice;
+        if (r.adjusted) {
+            LogService::warning(
+                TS::lArgs("Line {0}: amount {1} does not match qty {2} * unit price {3}, adjusting unit price",
+                          {rowOrder, fixed2(r.amount), fixed2(r.qty), fixed2(r.givenPrice)}));
+        } else if (r.qty == 0 && std::abs(r.amount) > 0.01) {
+            // Nothing to divide by: the line keeps the price it was given.
+            LogService::warning(TS::lArgs("Line {0}: amount {1} with quantity 0, unit price {2} kept",
+                                          {rowOrder, fixed2(r.amount), fixed2(r.unitPrice)}));
         }
-        row.vatPc = readNumber(percent);
-        row.vatCode = "#" + categoryId + NumericTools::removeZeroDecimals(row.vatPc);
+        row.vatPc = r.vatPc;
+        row.vatCode = "#" + r.categoryId + NumericTools::removeZeroDecimals(row.vatPc);
         if (std::string refused = DocRowLDAO::save(row, doc); !refused.empty()) return refused;
         ++rowOrder;
+    }
+    return "";
+}
+
+std::string ProcessImportFromPeppol::checkReceived(XmlTools& xml) {
+    if (const XmlNode deep = xml.firstDeeperThan(kMaxUblDepth)) {
+        return TS::lArgs("Element <{0}> inside <{1}> is nested deeper than {2} levels",
+                         {XmlTools::prefix(deep) + XmlTools::localName(deep),
+                          XmlTools::prefix(XmlTools::parent(deep)) + XmlTools::localName(XmlTools::parent(deep)),
+                          static_cast<int64_t>(kMaxUblDepth)});
+    }
+    // The lines the rows will be made of, as the document's journal reads them.
+    Result<std::optional<Journal>> journal = _getJournal(xml);
+    if (!journal.ok()) return journal.error();
+    const LineNames names = lineNamesOf(journal.value() ? journal.value()->type : std::string());
+    double toPay = 0.0;
+    int64_t number = 1;
+    for (const XmlNode line : xml.findAll(names.line)) {
+        Result<ReceivedLine> read = readReceivedLine(xml, line, names.qty, number++);
+        if (!read.ok()) return read.error();
+        if (!read->missing.empty()) break;
+        toPay += std::abs(read->amount) * (1.0 + read->vatPc / 100.0);
+    }
+    const Result<double> total =
+        withinBound(toPay, TS::l("The lines' <cbc:LineExtensionAmount> with their VAT, added up,"));
+    if (!total.ok()) return total.error();
+    for (const char* element : {"cbc:TaxExclusiveAmount", "cbc:TaxInclusiveAmount"}) {
+        const std::optional<std::string> text = xml.getValue(element);
+        if (!text) continue;
+        if (Result<double> value = receivedNumber(element, 0, *text); !value.ok()) return value.error();
     }
     return "";
 }

@@ -72,6 +72,9 @@ public:
     static constexpr size_t kMaxUblBytes = 50u * 1024u * 1024u;
     // An embedded file that would decode to more is not written.
     static constexpr size_t kMaxAttachmentBytes = 20u * 1024u * 1024u;
+    // Deeper elements are refused: an invoice nests about 6 levels, with an enveloping header and
+    // a signature in its extensions under 20.
+    static constexpr size_t kMaxUblDepth = 64;
 
     // --- Run state, filled by the run (and by tests) ---
     // Notes of the document being read; it becomes the document's import note.
@@ -126,6 +129,10 @@ private:
     std::string _invoiceLinesInUnit(XmlTools& xml, const Doc& doc, const std::string& lineName,
                                     const std::string& qtyName);
     std::string journalIdOf(const XmlTools& xml) const;
+    // "" or why a received document is refused before anything of it is kept: an element nested
+    // beyond kMaxUblDepth, or a number of its lines or totals that is no decimal or out of range
+    // (the element named).
+    std::string checkReceived(XmlTools& xml);
     void addError(const std::string& text);
 };
 

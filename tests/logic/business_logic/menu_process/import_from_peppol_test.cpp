@@ -4,10 +4,16 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QByteArray>
 
@@ -19,6 +25,8 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/process_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "store/services/sqlite_service.h"
+#include "store/services/store/sync_and_store_service.h"
 #include "logic/invoice/ubl/ubl_namespaces.h"
 #include "model/om_api/attachment.h"
 #include "model/om_api/doc_extension.h"
@@ -192,6 +200,15 @@ protected:
         std::optional<Doc> doc = docOf(id);
         EXPECT_TRUE(doc.has_value()) << id;
         return doc.value_or(Doc());
+    }
+
+    // What a refused document leaves: nothing in the folder, no file.
+    void expectNothingStored() const {
+        EXPECT_EQ(must(DocLDAO::countAll()), 0);
+        EXPECT_EQ(must(DocRowLDAO::countAll()), 0);
+        EXPECT_EQ(must(ThirdPartyLDAO::countAll()), 0);
+        EXPECT_EQ(filesIn(process.ublDir), std::vector<std::string>{});
+        EXPECT_EQ(filesIn(attachDir), std::vector<std::string>{});
     }
 
     ProcessImportFromPeppol process;
@@ -607,6 +624,286 @@ TEST_F(ImportFromPeppolTest, DangerousOrBrokenTextsAreRefusedBeforeAnythingIsKep
     }
     EXPECT_EQ(filesIn(process.ublDir), std::vector<std::string>{});
     EXPECT_EQ(must(DocLDAO::countAll()), 0);
+}
+
+// --- Hostile numbers and nesting ---
+
+// `levels` elements <name>, one inside the other.
+std::string nested(const std::string& name, size_t levels) {
+    std::string open;
+    std::string close;
+    for (size_t i = 0; i < levels; ++i) {
+        open += "<" + name + ">";
+        close += "</" + name + ">";
+    }
+    return open + close;
+}
+
+// The document with `inside` put at the start of the first line's item (level 4 and below).
+std::string withinItem(const Ubl& ubl, const std::string& inside) {
+    std::string text = ubl.text();
+    text.insert(text.find("<cac:Item>") + 10, inside);
+    return text;
+}
+
+TEST_F(ImportFromPeppolTest, NumbersThatAreNoDecimalOrBeyondWhatAnAmountHoldsRefuseTheDocument) {
+    const std::string maxDouble = "1.7976931348623157e308";
+    const std::string maxDoubleDigits = "17976931348623157" + std::string(292, '0');  // the same, written out
+    const std::string minusBeyond = "-1" + std::string(300, '0');
+    struct Case {
+        std::string id;
+        std::function<void(Ubl&)> change;
+        std::string expected;  // the error names the element
+    };
+    const std::vector<Case> cases = {
+        {"amount-max-double", [&](Ubl& u) { u.lines[0].amount = maxDouble; },
+         "Element <cbc:LineExtensionAmount> of line 1 is not a decimal number: \"1.7976931348623157e308\""},
+        {"amount-digits", [&](Ubl& u) { u.lines[0].amount = maxDoubleDigits; },
+         "Element <cbc:LineExtensionAmount> of line 1 is out of range: 1797693134862315700000000000000000000000... "
+         "(it must stay below 10000000000000)"},
+        {"amount-minus-1e300", [](Ubl& u) { u.lines[0].amount = "-1e300"; },
+         "Element <cbc:LineExtensionAmount> of line 1 is not a decimal number: \"-1e300\""},
+        {"amount-minus-digits", [&](Ubl& u) { u.lines[0].amount = minusBeyond; },
+         "Element <cbc:LineExtensionAmount> of line 1 is out of range"},
+        {"amount-at-bound", [](Ubl& u) { u.lines[0].amount = "10000000000000"; },
+         "Element <cbc:LineExtensionAmount> of line 1 is out of range: 10000000000000"},
+        {"amount-comma", [](Ubl& u) { u.lines[0].amount = "20,00"; },
+         "Element <cbc:LineExtensionAmount> of line 1 is not a decimal number: \"20,00\""},
+        {"amount-empty", [](Ubl& u) { u.lines[0].amount = ""; },
+         "Element <cbc:LineExtensionAmount> of line 1 is not a decimal number: \"\""},
+        {"qty-1e309", [](Ubl& u) { u.lines[0].qty = "1e309"; },
+         "Element <cbc:InvoicedQuantity> of line 1 is not a decimal number: \"1e309\""},
+        {"qty-nan", [](Ubl& u) { u.lines[0].qty = "NaN"; },
+         "Element <cbc:InvoicedQuantity> of line 1 is not a decimal number: \"NaN\""},
+        {"qty-two-signs", [](Ubl& u) { u.lines[0].qty = "+-2"; },
+         "Element <cbc:InvoicedQuantity> of line 1 is not a decimal number: \"+-2\""},
+        {"credit-qty-nan",
+         [](Ubl& u) {
+             u.kind = "CreditNote";
+             u.lines[0].qty = "NaN";
+         },
+         "Element <cbc:CreditedQuantity> of line 1 is not a decimal number: \"NaN\""},
+        {"price-infinity", [](Ubl& u) { u.lines[0].price = "Infinity"; },
+         "Element <cbc:PriceAmount> of line 1 is not a decimal number: \"Infinity\""},
+        {"price-times-qty",
+         [](Ubl& u) {
+             u.lines[0].qty = "10000000";
+             u.lines[0].price = "10000000";
+         },
+         "The value of line 1, <cbc:PriceAmount> times <cbc:InvoicedQuantity>, is out of range: 1e+14 (it must "
+         "stay below 10000000000000)"},
+        {"price-over-base",
+         [](Ubl& u) {
+             u.lines[0].price = "1";
+             u.lines[0].baseQuantity = "0.00000000000001";
+         },
+         "The price of line 1, <cbc:PriceAmount> over <cbc:BaseQuantity>, is out of range"},
+        {"adjusted-price",
+         [](Ubl& u) {
+             u.lines[0].qty = "0.000000000000001";
+             u.lines[0].amount = "20.00";
+         },
+         "The unit price of line 1, <cbc:LineExtensionAmount> over <cbc:InvoicedQuantity>, is out of range"},
+        {"percent-1e308", [](Ubl& u) { u.lines[0].percent = "1e308"; },
+         "Element <cbc:Percent> of line 1 is not a decimal number: \"1e308\""},
+        {"percent-digits", [](Ubl& u) { u.lines[0].percent = "1" + std::string(308, '0'); },
+         "Element <cbc:Percent> of line 1 is out of range"},
+        {"percent-above-100", [](Ubl& u) { u.lines[0].percent = "100.01"; },
+         "Element <cbc:Percent> of line 1 is out of range: 100.01 (from 0 to 100)"},
+        {"second-line",
+         [](Ubl& u) {
+             u.lines.push_back(UblLine{});
+             u.lines[1].qty = "NaN";
+         },
+         "Element <cbc:InvoicedQuantity> of line 2 is not a decimal number"},
+        {"lines-add-up",
+         [](Ubl& u) {
+             UblLine big;
+             big.qty = "1";
+             big.amount = "6000000000000.00";
+             big.price = "6000000000000.00";
+             u.lines = {big, big};
+         },
+         "The lines' <cbc:LineExtensionAmount> with their VAT, added up, is out of range: 1.452e+13"},
+        {"to-pay-max-double", [&](Ubl& u) { u.taxInclusive = maxDoubleDigits; },
+         "Element <cbc:TaxInclusiveAmount> is out of range"},
+        {"base-nan", [](Ubl& u) { u.taxExclusive = "NaN"; },
+         "Element <cbc:TaxExclusiveAmount> is not a decimal number: \"NaN\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Ubl ubl;
+        c.change(ubl);
+        Result<PeppolDocResult> answer = import(c.id, ubl.text());
+        ASSERT_FALSE(answer.ok());
+        EXPECT_EQ(answer.error().find("The UBL of document " + c.id + " cannot be imported:\n"), 0u) << answer.error();
+        EXPECT_NE(answer.error().find(c.expected), std::string::npos) << answer.error();
+        EXPECT_FALSE(docOf(c.id));
+    }
+    expectNothingStored();
+    // A long hostile text is shown cut.
+    Ubl longText;
+    longText.lines[0].qty = std::string(100000, '9') + "x";
+    Result<PeppolDocResult> answer = import("long-text", longText.text());
+    ASSERT_FALSE(answer.ok());
+    EXPECT_LT(answer.error().size(), 300u) << answer.error();
+}
+
+TEST_F(ImportFromPeppolTest, ADocumentNestedBeyondTheBoundIsRefusedAndOneAtItImports) {
+    // <Invoice> 1, <cac:InvoiceLine> 2, <cac:Item> 3: 61 more reach the bound, 62 pass it.
+    const std::string name = "cac:AdditionalItemProperty";
+    const std::string at = withinItem(Ubl{}, nested(name, ProcessImportFromPeppol::kMaxUblDepth - 3));
+    const std::string beyond = withinItem(Ubl{}, nested(name, ProcessImportFromPeppol::kMaxUblDepth - 2));
+    Result<PeppolDocResult> refused = import("beyond", beyond);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "The UBL of document beyond cannot be imported:\nElement <" + name + "> inside <" +
+                                   name + "> is nested deeper than 64 levels");
+    expectNothingStored();
+    PeppolDocResult answer;
+    Result<PeppolDocResult> result = import("at-bound", at);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result->error, "");
+    ASSERT_TRUE(docOf("at-bound"));
+    EXPECT_EQ(rowsOf(*docOf("at-bound")).size(), 1u);
+}
+
+// Runs `job` in a child process held to `extraBytes` of address space beyond what it uses once
+// `prepare` has run (the store's maps opened) and to `cpuSeconds` of processor time (a wall-clock
+// alarm as well). What the job or the preparation answered, or how the child ended.
+class LimitedChild {
+public:
+    std::string answer;
+    int status = 0;
+    bool exitedWell() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+    std::string ending() const {
+        if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+        return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+
+    void run(const std::function<std::string()>& prepare, const std::function<std::string()>& job,
+             size_t extraBytes, unsigned cpuSeconds) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            close(fds[0]);
+            std::string out;
+            try {
+                out = prepare();
+            } catch (const std::exception& e) {
+                out = e.what();
+            }
+            if (!out.empty()) answerAndExit(fds[1], "prepare: " + out);
+            const size_t used = addressSpace();
+            const rlimit space{used + extraBytes, used + extraBytes};
+            const rlimit cpu{cpuSeconds, cpuSeconds + 1};
+            if (setrlimit(RLIMIT_AS, &space) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0) _exit(2);
+            alarm(cpuSeconds * 4);
+            try {
+                out = job();
+            } catch (const std::exception& e) {
+                out = std::string("exception: ") + e.what();
+            }
+            answerAndExit(fds[1], out);
+        }
+        close(fds[1]);
+        char buffer[4096];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+        close(fds[0]);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    }
+
+private:
+    [[noreturn]] static void answerAndExit(int fd, const std::string& out) {
+        for (size_t done = 0; done < out.size();) {
+            const ssize_t n = write(fd, out.data() + done, out.size() - done);
+            if (n <= 0) _exit(4);
+            done += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    static size_t addressSpace() {
+        std::ifstream statm("/proc/self/statm");
+        size_t pages = 0;
+        statm >> pages;
+        return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    }
+};
+
+TEST_F(ImportFromPeppolTest, LinesNestedAHundredThousandDeepAreRefusedAtOnce) {
+    // Each line whole, with the next one inside it.
+    const size_t levels = 100000;
+    Ubl ubl;
+    std::string text = ubl.text();
+    const size_t first = text.find("<cac:InvoiceLine>");
+    const std::string line = "<cac:InvoiceLine><cbc:ID>1</cbc:ID><cbc:InvoicedQuantity>1</cbc:InvoicedQuantity>"
+                             "<cbc:LineExtensionAmount>1</cbc:LineExtensionAmount><cac:Item><cbc:Name>a</cbc:Name>"
+                             "<cac:ClassifiedTaxCategory><cbc:ID>S</cbc:ID><cbc:Percent>21</cbc:Percent>"
+                             "</cac:ClassifiedTaxCategory></cac:Item><cac:Price><cbc:PriceAmount>1</cbc:PriceAmount>"
+                             "</cac:Price>";
+    std::string lines;
+    lines.reserve(levels * (line.size() + 18));
+    for (size_t i = 0; i < levels; ++i) lines += line;
+    for (size_t i = 0; i < levels; ++i) lines += "</cac:InvoiceLine>";
+    text.replace(first, text.find("</Invoice>") - first, lines);
+    ASSERT_LT(text.size(), ProcessImportFromPeppol::kMaxUblBytes);
+
+    // The store is closed around the child: it opens its own.
+    SyncAndStoreService::close();
+    SqliteService::close();
+    LimitedChild child;
+    child.run([&] { return openOnThisThread(); },
+        [&]() -> std::string {
+            Result<PeppolDocResult> answer = import("deep-lines", text);
+            return answer.ok() ? "imported: " + answer->error : answer.error();
+        },
+        size_t{1} << 30, 10);
+    ASSERT_EQ(openOnThisThread(), "");
+    ASSERT_TRUE(child.exitedWell()) << child.ending() << " " << child.answer;
+    EXPECT_EQ(child.answer, "The UBL of document deep-lines cannot be imported:\nElement <cbc:ID> inside "
+                            "<cac:ClassifiedTaxCategory> is nested deeper than 64 levels");
+    EXPECT_FALSE(docOf("deep-lines"));
+    expectNothingStored();
+}
+
+TEST_F(ImportFromPeppolTest, SoundNumbersNearTheBoundsAndInEveryDecimalFormImportAndReadBack) {
+    Ubl ubl;
+    UblLine large;  // 999,999,999.99 a unit, a thousand of them: 1.21e12 with VAT
+    large.qty = "1000";
+    large.price = "999999999.99";
+    large.amount = "999999999990.00";
+    UblLine forms;  // xsd:decimal forms: a plus sign, a point with nothing after or before it
+    forms.qty = "+2";
+    forms.price = "10.";
+    forms.amount = "20.000";
+    forms.percent = "21";
+    UblLine credit;  // a negative line
+    credit.qty = "-1";
+    credit.price = ".5";
+    credit.amount = "-0.50";
+    credit.category = "Z";
+    credit.percent = "0";
+    ubl.lines = {large, forms, credit};
+    ubl.taxExclusive = "1000000000009.50";
+    ubl.taxInclusive = "1210000000011.60";
+    PeppolDocResult answer;
+    Doc doc = imported("sound", ubl, &answer);
+    EXPECT_EQ(answer.error, "");
+    EXPECT_EQ(answer.imported, 1);
+    // Read back whole from the folder, totals and all.
+    const std::optional<Doc> stored = must(DocLDAO::getSync(doc.id));
+    ASSERT_TRUE(stored);
+    EXPECT_DOUBLE_EQ(stored->amountToPay, 1210000000011.60);
+    EXPECT_DOUBLE_EQ(DocLDAO::getTotalBaseAmount(*stored), 1000000000009.50);
+    std::vector<DocRow> rows = rowsOf(*stored);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].unitPrice, 999999999.99);
+    EXPECT_EQ(rows[1].qty, 2);
+    EXPECT_EQ(rows[1].unitPrice, 10);
+    EXPECT_EQ(rows[2].qty, -1);
+    EXPECT_EQ(rows[2].unitPrice, 0.5);
+    EXPECT_EQ(rows[2].vatCode, "#Z0");
 }
 
 TEST_F(ImportFromPeppolTest, ADocumentAlreadyImportedIsSkippedAndItsMissingFileWrittenAgain) {
