@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/check-includes, on a worktree of the checkout's commit: a new file that leans on an
-# include it lacks fails; a header that loses an include line has the files that include it
-# checked again, and the one that leaned on that line fails; a header changed otherwise has only
-# itself checked; the marker moves on to a committed tree that passes, but not under CI.
+# include it lacks fails; a changed header has itself and every file that includes it checked
+# again, so that one that leaned on a lost include line or on a declaration moved elsewhere fails;
+# a test header that stops including what it uses fails alone; the marker moves on to a committed
+# tree that passes, but not under CI.
 set -u
 top=$1
 fail() { echo "FAIL: $*"; exit 1; }
@@ -56,11 +57,33 @@ out=$(env -u CI "$check") || fail "an unchanged tree failed: $out"
     fail "the marker did not move on to HEAD: $(cat scripts/includes-checked)"
 passed=$((passed + 1))
 
-# The header changes its text but keeps its include lines: it alone is checked.
+# The header changes its text but keeps its include lines: it and what includes it are checked.
 sed -i 's/return "x"/return std::string("x")/' src/base/tools/zz_probe.h
 out=$("$check") || fail "a header that keeps its includes failed: $out"
-grep -q '^check-includes: 1 files changed' <<<"$out" || fail "more than the header was checked: $out"
+grep -q '^check-includes: 3 files changed' <<<"$out" || fail "not the header and its includers were checked: $out"
 passed=$((passed + 1))
+
+# The header moves its function into a header of its own, which it does not include, and keeps
+# its include lines: the unchanged test that calls the function through it fails.
+printf '#pragma once\n\n#include <string>\n\nnamespace neska {\ninline std::string zzProbe() { return "x"; }\n}  // namespace neska\n' \
+    > src/base/tools/zz_probe_moved.h
+sed -i '/inline std::string zzProbe/d' src/base/tools/zz_probe.h
+out=$("$check") && fail "a file that leaned on a moved declaration passed: $out"
+grep -q 'tests/base/tools/zz_probe_map_test.cpp does not compile on its own' <<<"$out" ||
+    fail "the file that leaned on the moved declaration was not named: $out"
+passed=$((passed + 1))
+git checkout -q -- src/base/tools/zz_probe.h && rm src/base/tools/zz_probe_moved.h
+
+# A test header that uses a container it stops including fails alone, though no file includes it.
+printf '#pragma once\n\n#include <unordered_set>\n\ninline std::unordered_set<int> zzProbeSet() { return {}; }\n' \
+    > tests/base/tools/zz_probe_fixture.h
+out=$("$check" tests/base/tools/zz_probe_fixture.h) || fail "a sound test header failed: $out"
+sed -i '/#include <unordered_set>/d' tests/base/tools/zz_probe_fixture.h
+out=$("$check") && fail "a test header without its include passed: $out"
+grep -q 'tests/base/tools/zz_probe_fixture.h does not compile on its own' <<<"$out" ||
+    fail "the test header was not named: $out"
+passed=$((passed + 1))
+rm tests/base/tools/zz_probe_fixture.h
 
 # The header loses its include of <unordered_set>: the test that leaned on it fails, though it is
 # unchanged and reaches the header through a changed one.
