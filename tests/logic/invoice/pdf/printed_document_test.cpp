@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -126,14 +127,15 @@ protected:
     }
 
     static void storeCustomer(const std::string& id, const std::string& name, const std::string& vatCountry = "",
-                              const std::string& vatNumber = "", const std::string& street = "Rue Haute 12") {
+                              const std::string& vatNumber = "", const std::string& street = "Rue Haute 12",
+                              const std::string& zip = "4000", const std::string& city = "Liège") {
         ThirdParty t;
         t.thirdPartyId = id;
         t.thirdPartyCode = id;
         t.name = name;
         t.addrStreet = street;
-        t.addrZip = "4000";
-        t.addrCity = "Liège";
+        t.addrZip = zip;
+        t.addrCity = city;
         t.vatCountryCode = vatCountry;
         t.vatNumber = vatNumber;
         t.sysUId = "uid-print-tp-" + id;
@@ -377,6 +379,69 @@ TEST_F(PrintedDocumentTest, NoTextIsDrawnOverAnother) {
         EXPECT_EQ(overlapping(words), "") << text(pdf);
         const std::string all = text(pdf);
         EXPECT_NE(all.find(amountText(doc.amountToPay)), std::string::npos) << all;
+    }
+}
+
+// Every built-in layout prints the whole of a 60-character customer name, in the address and
+// beside its label, and every line of a three-line address, where it prints them; the whole of a
+// 60-character company name; and the totals. No box cuts a line off, and nothing is drawn over
+// another.
+TEST_F(PrintedDocumentTest, EveryLayoutPrintsWholeNamesAndAddresses) {
+    const std::string customer = "Etablissements Wauters Vandenbroucke et Lefebvre Import SPRL";
+    const std::string company = "Atelier de Menuiserie Vandersmissen et Fils Construction SRL";
+    ASSERT_EQ(customer.size(), 60u);
+    ASSERT_EQ(company.size(), 60u);
+    ASSERT_EQ(SettingsService::saveSettingIsolateSync("COMPANY_NAME", DynValue(company)), "");
+    storeCustomer("A1", customer, "BE", "0876543210", "Avenue Louise 54", "1050", "Ixelles");
+    const Doc doc = storeDocument("FAC", "A1",
+                                  {{.name = "Desk", .qty = 2, .price = 150}, {.name = "Lamp", .price = 40, .vatPc = 6}});
+    ASSERT_DOUBLE_EQ(doc.amountToPay, 405.4);
+    const struct {
+        std::string layout;
+        size_t customerNames;  // how many times the layout prints the customer's name
+        bool address;          // the customer's address, and the totals of base and VAT
+    } cases[] = {{"ticket", 2, true},
+                 {"classic_code_description_qty_price_amount", 2, true},
+                 {"classic_description_amount", 2, true},
+                 {"invoice_with_address_on_blue_background", 2, true},
+                 {"invoice_with_address_background_image", 2, true},
+                 {"receipt", 0, false}};
+    const std::vector<std::unique_ptr<InvoiceTemplate>> layouts = builtInLayouts();
+    ASSERT_EQ(layouts.size(), std::size(cases));
+    auto wordsOf = [](const std::string& text) {
+        std::istringstream split(text);
+        std::vector<std::string> out;
+        for (std::string w; split >> w;) out.push_back(w);
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        auto layout = std::find_if(layouts.begin(), layouts.end(), [&](const auto& l) { return l->name == c.layout; });
+        ASSERT_NE(layout, layouts.end());
+        std::string pdf;
+        ASSERT_EQ(print(doc, **layout, pdf), "");
+        const std::vector<test::PdfWord> words = test::pdfWords(pdf, 0);
+        const std::string all = text(pdf);
+        // Each word of the names as many times as the layout prints them: a line cut off its box
+        // is missing.
+        std::map<std::string, size_t> wanted;
+        for (const auto& [name, times] : {std::pair{customer, c.customerNames}, std::pair{company, size_t{1}}})
+            for (const std::string& w : wordsOf(name)) wanted[w] += times;
+        std::string missing;
+        for (const auto& [w, times] : wanted) {
+            const auto shown =
+                std::count_if(words.begin(), words.end(), [&](const test::PdfWord& p) { return p.text == w; });
+            if (static_cast<size_t>(shown) < times) missing += " " + w + " (" + std::to_string(shown) + ")";
+        }
+        EXPECT_EQ(missing, "") << all;
+        std::vector<std::string> totals = {amountText(doc.amountToPay)};
+        if (c.address) {
+            EXPECT_TRUE(hasLine(words, {"Avenue", "Louise", "54"})) << all;
+            EXPECT_TRUE(hasLine(words, {"1050", "Ixelles"})) << all;
+            totals.insert(totals.end(), {"340.00", "65.40"});
+        }
+        for (const std::string& total : totals) EXPECT_NE(all.find(total), std::string::npos) << total << "\n" << all;
+        EXPECT_EQ(overlapping(words), "");
     }
 }
 
