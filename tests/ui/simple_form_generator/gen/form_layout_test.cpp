@@ -805,4 +805,34 @@ TEST_F(FormLayoutTest, ACardControlIsABandOfItsColumnsWithTheBottomLineOnTheLast
     EXPECT_LE(widths.columns[0].width, w->plan().controlSlots[0].width);
 }
 
+// Beside a preview, laid out for a wider and a narrower window: the same widgets take the new
+// widths (a card's columns too); a window small enough to end the split is another structure.
+TEST_F(FormLayoutTest, AnotherScreenWidthIsTakenInPlaceUnlessItChangesTheStructure) {
+    GenControls controls = {field("name"),
+                            GenControl::genCardControl(
+                                GenCard::make({GenCardColumn::variableWidth({GenControl::text("line")}, 100)}, 9), "lone")};
+    LayoutOptions split = wideOptions(1280);
+    split.splitView = true;
+    auto w = form(controls, split);
+    const int builds = w->buildCount();
+    QPointer<ControlRenderer> name = w->renderer("name");
+    auto* band = qobject_cast<CardBand*>(w->renderer("lone"));
+    ASSERT_NE(band, nullptr);
+    const double narrowColumn = band->logic()->widths().columns.at(0).width;
+    EXPECT_EQ(w->plan().controlSlots[0].width, 640);
+
+    w->setScreen({1920, 1080});
+    EXPECT_EQ(w->buildCount(), builds);
+    EXPECT_EQ(w->renderer("name"), name.data());
+    EXPECT_EQ(w->renderer("lone"), band);
+    EXPECT_EQ(w->plan().controlSlots[0].width, 960);
+    EXPECT_EQ(w->options().screen.width, 1920);
+    EXPECT_NEAR(band->logic()->widths().columns.at(0).width - narrowColumn, 320, 1);
+
+    // A phone: no more split, the card's padding changes; the page is built again.
+    w->setScreen({400, 800});
+    EXPECT_EQ(w->buildCount(), builds + 1);
+    EXPECT_EQ(w->plan().controlSlots[0].width, 400 * 1.0);
+}
+
 }  // namespace form_layout_test
