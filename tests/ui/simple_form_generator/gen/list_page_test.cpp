@@ -319,6 +319,43 @@ TEST_F(ListPageTest, OnALargeScreenListAndPreviewShareTheWidthHalfAndHalf) {
     EXPECT_EQ(page->list(), list.data());
 }
 
+// Resized through smaller and larger windows, the page lays out its two halves and the preview's
+// boxes again at each size, taking the preview's widgets in place; on a phone it shows one part.
+TEST_F(ListPageTest, AtEverySizeThePreviewTakesHalfThePageAndItsFieldsItsWidth) {
+    GenListPage* page = openList(1280, 800, "Fruit");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->previewPage() && page->preview(); }));
+    QApplication::processEvents();
+    QPointer<ControlsToWidget> preview = page->preview();
+    QPointer<PreviewPage> split = page->previewPage();
+    const int builds = preview->layoutWidget()->buildCount();
+    for (const int width : {1280, 1024, 1920, 1280}) {
+        SCOPED_TRACE(width);
+        stack->resize(width, 800);
+        for (int round = 0; round < 20; ++round) QApplication::processEvents();
+        ASSERT_EQ(page->width(), width);
+        // The same widgets throughout: only the widths change.
+        ASSERT_EQ(page->preview(), preview.data());
+        ASSERT_EQ(page->previewPage(), split.data());
+        EXPECT_EQ(preview->layoutWidget()->buildCount(), builds);
+        EXPECT_LE(std::abs(split->previewPart()->width() - width / 2), 1) << split->previewPart()->width();
+        EXPECT_LE(std::abs(split->listPart()->width() - split->previewPart()->width()), 1);
+        FormLayoutWidget* boxes = preview->layoutWidget();
+        EXPECT_EQ(boxes->width(), split->previewPart()->width());
+        // The note takes the preview's whole width, as it does on a preview drawn at this size.
+        ASSERT_NE(boxes->slotFrame("note"), nullptr);
+        EXPECT_EQ(boxes->slotFrame("note")->width(), boxes->width());
+    }
+    // A phone: one part, the preview of the record in place of the list.
+    stack->resize(400, 800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->shownLayout() == ListLayout::phonePreview; }));
+    EXPECT_EQ(page->previewPage(), nullptr);
+    ASSERT_NE(page->preview(), nullptr);
+    EXPECT_TRUE(page->preview()->isVisible());
+    EXPECT_FALSE(page->list()->isVisible());
+    EXPECT_EQ(page->preview()->layoutWidget()->width(), page->width());
+}
+
 TEST_F(ListPageTest, BesideThePreviewTheFiltersFitTheListsHalf) {
     GenListPage* page = openList(1200, 800, "FilteredFruit");
     ASSERT_NE(page, nullptr);

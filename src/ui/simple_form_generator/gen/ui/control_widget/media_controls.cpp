@@ -474,17 +474,34 @@ PdfControl::PdfControl(const RendererInput& input, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const GenControl& c = *input.slot.control;
-    double w = c.maxWidth;
-    if (!(w > 0) && input.state && input.state->plan) {
-        const LayoutOptions& o = input.state->plan->options;
+    width_ = slotWidth();
+    setFixedSize(0, 0);
+    refresh();
+}
+
+int PdfControl::slotWidth() const {
+    double w = control_->maxWidth;
+    if (!(w > 0) && state_ && state_->plan) {
+        const LayoutOptions& o = state_->plan->options;
         const EdgeInsets pad = AppPadding{.maxWidth = o.maxWidth}.getPadding(o.screen);
         w = o.screen.width - pad.left - pad.right;
     }
     if (!(w > 0) || !std::isfinite(w)) w = kMediaPdfFallbackWidth;
-    width_ = static_cast<int>(std::lround(w));
-    setFixedSize(0, 0);
-    refresh();
+    return static_cast<int>(std::lround(w));
+}
+
+void PdfControl::takeSlotWidth(const LayoutSlot&) {
+    const int width = slotWidth();
+    if (width == width_) return;
+    width_ = width;
+    if (view_) applyHeight();
+}
+
+void PdfControl::applyHeight() {
+    // Its height is the width's; the width is at most what its slot leaves inside the padding.
+    const int h = std::max(static_cast<int>(std::lround(MediaRules::pdfViewHeight(width_))), 0);
+    setMinimumSize(0, h);
+    setMaximumSize(width_, h);
 }
 
 void PdfControl::updateFrom(const GenControl&) { refresh(); }
@@ -514,10 +531,7 @@ void PdfControl::refresh() {
     view_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     layout()->addWidget(view_);
     shown_ = wanted;
-    // Its height is the width's; the width is at most what its slot leaves inside the padding.
-    const int h = std::max(static_cast<int>(std::lround(MediaRules::pdfViewHeight(width_))), 0);
-    setMinimumSize(0, h);
-    setMaximumSize(width_, h);
+    applyHeight();
 }
 
 QSize PdfControl::sizeHint() const { return view_ ? QSize(width_, maximumHeight()) : QSize(0, 0); }
