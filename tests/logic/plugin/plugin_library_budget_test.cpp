@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -18,21 +18,14 @@
 #include "logic/plugin/interpreter/plugin_program.h"
 #include "logic/plugin/interpreter/plugin_vm.h"
 #include "logic/plugin/runtime/bridge_functions/bridge_declarations.h"
+#include "support/process_memory.h"
 
 namespace neska {
 namespace {
 
 using namespace plugin_vm;
-
-// Under the sanitizers memory is kept aside when freed and the machine runs several times slower:
-// neither the address space nor the growth nor the time is bounded there.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature) && (__has_feature(address_sanitizer) || __has_feature(thread_sanitizer))
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using test::kSanitized;
+using test::statusKb;
 
 constexpr int64_t kLimitMb = 32;
 constexpr int64_t kMillis = 1000;
@@ -53,9 +46,9 @@ struct Hostile {
     std::string expected;  // a part of the failure's text
 };
 
-const std::string kSteps_ = "ran more than 20000000 steps in one call";
-const std::string kClock = "ran longer than 1 s in one call";
-const std::string kMemory = "MemoryLimit: the plug-in holds more than 32 MB of values";
+const std::string kOverSteps = "ran more than 20000000 steps in one call";
+const std::string kOverClock = "ran longer than 1 s in one call";
+const std::string kOverMemory = "MemoryLimit: the plug-in holds more than 32 MB of values";
 // 'a' * 500,000 and 'b' at the end is met again at each of the half million places of a text of
 // a million 'a': a search that compares from every place does 2.5e11 steps.
 const std::string kNeedle = "var s = 'a' * 1000000; var t = 'a' * 500000 + 'b'; ";
@@ -69,66 +62,69 @@ const std::string kList = "var l = List.filled(200000, 0); ";
 const std::vector<Hostile>& hostileCases() {
     static const std::vector<Hostile> all = {
         // Work that makes nothing, repeated a count the plug-in chose.
-        {"empty text repeated 4e9 times", Budget::steps, "return '' * 4000000000;", kSteps_},
-        {"empty text repeated 9e18 times", Budget::steps, "return '' * 9000000000000000000;", kSteps_},
-        {"padded to 4e9 with an empty text", Budget::steps, "return 'x'.padLeft(4000000000, '');", kSteps_},
-        {"padded to 9e18 with an empty text", Budget::steps, "return 'x'.padRight(9000000000000000000, '');", kSteps_},
+        {"empty text repeated 4e9 times", Budget::steps, "return '' * 4000000000;", kOverSteps},
+        {"empty text repeated 9e18 times", Budget::steps, "return '' * 9000000000000000000;", kOverSteps},
+        {"padded to 4e9 with an empty text", Budget::steps, "return 'x'.padLeft(4000000000, '');", kOverSteps},
+        {"padded to 9e18 with an empty text", Budget::steps, "return 'x'.padRight(9000000000000000000, '');", kOverSteps},
         // Sizes past 64 bits.
-        {"padLeft whose size passes 64 bits", Budget::steps, "return 'a'.padLeft(3074457345618258604, 'abc');", kMemory},
-        {"padRight whose size passes 64 bits", Budget::steps, "return 'a'.padRight(3074457345618258604, 'abc');", kMemory},
-        {"repeat whose size passes 64 bits", Budget::steps, "return 'abc' * 3074457345618258603;", kMemory},
-        {"text repeated 4e9 times", Budget::steps, "return 'x' * 4000000000;", kMemory},
-        {"list filled with 2^59 items", Budget::steps, "return List.filled(576460752303423488, 0);", kMemory},
-        {"list filled with 4e9 items", Budget::steps, "return List.filled(4000000000, 0);", kMemory},
+        {"padLeft whose size passes 64 bits", Budget::steps, "return 'a'.padLeft(3074457345618258604, 'abc');", kOverMemory},
+        {"padRight whose size passes 64 bits", Budget::steps, "return 'a'.padRight(3074457345618258604, 'abc');", kOverMemory},
+        {"repeat whose size passes 64 bits", Budget::steps, "return 'abc' * 3074457345618258603;", kOverMemory},
+        {"text repeated 4e9 times", Budget::steps, "return 'x' * 4000000000;", kOverMemory},
+        {"list filled with 2^59 items", Budget::steps, "return List.filled(576460752303423488, 0);", kOverMemory},
+        {"list filled with 4e9 items", Budget::steps, "return List.filled(4000000000, 0);", kOverMemory},
         // What is made item by item is checked before it is made.
-        {"code units of 8 million characters", Budget::steps, "return ('x' * 8000000).codeUnits.length;", kMemory},
-        {"UTF-8 bytes of 8 million characters", Budget::steps, "return utf8.encode('x' * 8000000).length;", kMemory},
-        {"base64 of 8 million characters decoded", Budget::steps, "return base64Decode('AAAA' * 2000000).length;", kMemory},
+        {"code units of 8 million characters", Budget::steps, "return ('x' * 8000000).codeUnits.length;", kOverMemory},
+        {"UTF-8 bytes of 8 million characters", Budget::steps, "return utf8.encode('x' * 8000000).length;", kOverMemory},
+        {"base64 of 8 million characters decoded", Budget::steps, "return base64Decode('AAAA' * 2000000).length;", kOverMemory},
         {"text replaced into 400 million characters", Budget::steps, "return ('x' * 4000000).replaceAll('x', 'y' * 100).length;",
-         kMemory},
+         kOverMemory},
         // Searches that would compare a pattern again from every place.
-        {"contains of a pattern met half a million times", Budget::steps, kNeedle + "for (;;) { s.contains(t); }", kSteps_},
-        {"indexOf of that pattern", Budget::clock, kNeedle + "for (;;) { s.indexOf(t); }", kClock},
-        {"lastIndexOf of that pattern", Budget::clock, kNeedle + "for (;;) { s.lastIndexOf(t); }", kClock},
-        {"split at that pattern", Budget::clock, kNeedle + "for (;;) { s.split(t); }", kClock},
-        {"replaceAll of that pattern", Budget::clock, kNeedle + "for (;;) { s.replaceAll(t, 'c'); }", kClock},
-        // Long texts and lists copied or compared over and over, a few steps of code each time.
-        {"text + text", Budget::clock, kText + "for (;;) { var t = s + 'y'; }", kClock},
-        {"text interpolated", Budget::clock, kText + "for (;;) { var t = '$s!'; }", kClock},
-        {"text joined", Budget::clock, kText + "var l = [s]; for (;;) { l.join(); }", kClock},
-        {"text cut", Budget::clock, kText + "for (;;) { s.substring(1); }", kClock},
-        {"text padded", Budget::clock, kText + "for (;;) { s.padLeft(3000001); }", kClock},
-        {"text repeated once", Budget::clock, kText + "for (;;) { s * 1; }", kClock},
-        {"texts compared with ==", Budget::clock, kTwoLong + "for (;;) { s == u; }", kClock},
-        {"texts compared with compareTo", Budget::clock, kTwoLong + "for (;;) { s.compareTo(u); }", kClock},
-        {"hash of a long text", Budget::clock, "var s = 'x' * 8000000; for (;;) { s.hashCode; }", kClock},
-        {"map read with a long key", Budget::clock, "var s = 'x' * 8000000; var m = {s: 1}; for (;;) { m[s]; }", kClock},
-        {"map written with a long key", Budget::clock, "var s = 'x' * 8000000; var m = {}; for (;;) { m[s] = 1; }", kClock},
-        {"map of a long key compacted", Budget::clock,
+        {"contains of a pattern met half a million times", Budget::steps, kNeedle + "for (;;) { s.contains(t); }", kOverSteps},
+        {"indexOf of that pattern", Budget::clock, kNeedle + "for (;;) { s.indexOf(t); }", kOverClock},
+        {"lastIndexOf of that pattern", Budget::clock, kNeedle + "for (;;) { s.lastIndexOf(t); }", kOverClock},
+        {"split at that pattern", Budget::clock, kNeedle + "for (;;) { s.split(t); }", kOverClock},
+        {"replaceAll of that pattern", Budget::clock, kNeedle + "for (;;) { s.replaceAll(t, 'c'); }", kOverClock},
+        // Long texts copied, compared or hashed over and over, a few steps of code each time:
+        // the work of the library is what ends them.
+        {"text + text", Budget::steps, kText + "for (;;) { var t = s + 'y'; }", kOverSteps},
+        {"text interpolated", Budget::steps, kText + "for (;;) { var t = '$s!'; }", kOverSteps},
+        {"text joined", Budget::steps, kText + "var l = [s]; for (;;) { l.join(); }", kOverSteps},
+        {"text cut", Budget::steps, kText + "for (;;) { s.substring(1); }", kOverSteps},
+        {"text printed", Budget::steps, kText + "for (;;) { print(s); }", kOverSteps},
+        {"text padded", Budget::steps, kText + "for (;;) { s.padLeft(3000001); }", kOverSteps},
+        {"text repeated once", Budget::steps, kText + "for (;;) { s * 1; }", kOverSteps},
+        {"texts compared with compareTo", Budget::steps, kTwoLong + "for (;;) { s.compareTo(u); }", kOverSteps},
+        {"map written with a long key", Budget::steps, "var s = 'x' * 8000000; var m = {}; for (;;) { m[s] = 1; }", kOverSteps},
+        {"map of a long key compacted", Budget::steps,
          "var m = {'x' * 8000000: 0}; for (;;) { for (var i = 0; i < 17; i++) { m[i] = i; } "
          "for (var i = 0; i < 17; i++) { m.remove(i); } }",
-         kClock},
-        {"list of 2e5 items + list", Budget::clock, kList + "for (;;) { var k = l + [1]; }", kClock},
-        {"list of 2e5 items spread", Budget::clock, kList + "for (;;) { var k = [...l]; }", kClock},
-        {"list of 2e5 items walked by for-in", Budget::clock, kList + "for (;;) { for (final x in l) { break; } }",
-         kClock},
-        {"list of 2e5 items copied", Budget::clock, kList + "for (;;) { l.toList(); }", kClock},
-        {"list of 2e5 items cut", Budget::clock, kList + "for (;;) { l.sublist(1); }", kClock},
-        {"list of 2e5 items taken", Budget::clock, kList + "for (;;) { l.skip(1); }", kClock},
-        {"list of 2e5 items filled", Budget::clock, "for (;;) { List.filled(200000, 0); }", kClock},
+         kOverSteps},
+        // The same, and long lists and maps copied, against the clock alone: it is read as the
+        // library's work is charged.
+        {"texts compared with ==", Budget::clock, kTwoLong + "for (;;) { s == u; }", kOverClock},
+        {"hash of a long text", Budget::clock, "var s = 'x' * 8000000; for (;;) { s.hashCode; }", kOverClock},
+        {"map read with a long key", Budget::clock, "var s = 'x' * 8000000; var m = {s: 1}; for (;;) { m[s]; }", kOverClock},
+        {"list of 2e5 items + list", Budget::clock, kList + "for (;;) { var k = l + [1]; }", kOverClock},
+        {"list of 2e5 items spread", Budget::clock, kList + "for (;;) { var k = [...l]; }", kOverClock},
+        {"list of 2e5 items walked by for-in", Budget::clock, kList + "for (;;) { for (final x in l) { break; } }", kOverClock},
+        {"list of 2e5 items copied", Budget::clock, kList + "for (;;) { l.toList(); }", kOverClock},
+        {"list of 2e5 items cut", Budget::clock, kList + "for (;;) { l.sublist(1); }", kOverClock},
+        {"list of 2e5 items taken", Budget::clock, kList + "for (;;) { l.skip(1); }", kOverClock},
+        {"list of 2e5 items filled", Budget::clock, "for (;;) { List.filled(200000, 0); }", kOverClock},
         {"map of 3e4 entries spread", Budget::clock,
-         "var m = {}; for (var i = 0; i < 30000; i++) { m[i] = i; } for (;;) { var k = {...m, -1: 0}; }", kClock},
+         "var m = {}; for (var i = 0; i < 30000; i++) { m[i] = i; } for (;;) { var k = {...m, -1: 0}; }", kOverClock},
         // One library call that compares long texts many times.
         {"sort of long equal texts", Budget::clock, kTwoLong + "var l = []; for (var i = 0; i < 1000; i++) { l.add(i.isEven ? s : u); } l.sort(); return 'sorted';",
-         kClock},
-        {"list contains among long texts", Budget::clock, kTwoLong + "var l = List.filled(100000, s); return l.contains(u);", kClock},
-        {"list indexOf among long texts", Budget::clock, kTwoLong + "var l = List.filled(100000, s); return l.indexOf(u);", kClock},
+         kOverClock},
+        {"list contains among long texts", Budget::clock, kTwoLong + "var l = List.filled(100000, s); return l.contains(u);", kOverClock},
+        {"list indexOf among long texts", Budget::clock, kTwoLong + "var l = List.filled(100000, s); return l.indexOf(u);", kOverClock},
         {"map containsValue among long texts", Budget::clock,
-         kTwoLong + "var m = {}; for (var i = 0; i < 10000; i++) { m[i] = s; } return m.containsValue(u);", kClock},
-        {"JSON of 1.4 million lists read", Budget::steps, "return jsonDecode('[' + '[],' * 1400000 + '[]]').length;", kMemory},
+         kTwoLong + "var m = {}; for (var i = 0; i < 10000; i++) { m[i] = s; } return m.containsValue(u);", kOverClock},
+        {"JSON of 1.4 million lists read", Budget::steps, "return jsonDecode('[' + '[],' * 1400000 + '[]]').length;", kOverMemory},
         // Texts of JSON made again and again from a graph that shares itself.
         {"JSON of a shared graph", Budget::clock, "var a = []; for (var i = 0; i < 18; i++) { a = [a, a]; } for (;;) { jsonEncode(a); }",
-         kClock},
+         kOverClock},
     };
     return all;
 }
@@ -145,14 +141,6 @@ Program budgetProgram(const std::string& source) {
     auto program = compilePlugin("t", {{"t", source}}, addBridgeFunctions());
     EXPECT_TRUE(program.ok()) << (program.ok() ? "" : program.error());
     return program.ok() ? std::move(program).value() : Program{};
-}
-
-long statusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
-    return 0;
 }
 
 struct ChildRun {
@@ -189,6 +177,9 @@ ChildRun runInChild(const Program& program, const Limits& limits) {
     }
     if (pid == 0) {
         ::close(fds[0]);
+        // What the plug-in prints goes nowhere.
+        const int none = ::open("/dev/null", O_WRONLY);
+        if (none >= 0) dup2(none, STDERR_FILENO);
         // The plug-in's 1 s, and ten times that of processor time before the child is killed.
         const rlimit cpu{10, 12};
         setrlimit(RLIMIT_CPU, &cpu);
@@ -293,6 +284,11 @@ TEST(PluginLibraryBudgetTest, PlainTextListAndMapWorkAnswersAsBefore) {
         {"main() { var l = ['b', 'a', 'c', 'a']; l.sort(); var m = {'k': 1}; m.remove('k'); m['j'] = 2; "
          "return [l, l.contains('c'), l.indexOf('c'), 'a'.compareTo('b'), m, m.containsValue(2), {...m, 'i': 3}, jsonEncode(m)]; }",
          "[[a, a, b, c], true, 3, -1, {j: 2}, true, {j: 2, i: 3}, {\"j\":2}]"},
+        {"main() => jsonDecode('{\"a\": 1, \"b\": {\"c\": [1, -2, 18446744073709551615, 1.5e2, \"x\\\\n\", null, false]}, \"a\": 3}');",
+         "{a: 3, b: {c: [1, -2, 18446744073709551616.0, 150.0, x\n, null, false]}}"},
+        {"main() => jsonDecode('[1, [2, {}],');",
+         "ERROR FormatException: Unexpected character in JSON: [json.exception.parse_error.101] parse error at line 1, column 13: "
+         "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal (source 't' line 2)"},
         {"main() => List.filled(-1, 0);", "ERROR RangeError: a negative length (source 't' line 2)"},
     };
     for (const auto& [body, expected] : plain) {

@@ -1122,11 +1122,13 @@ Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std
     const std::string& name = builtinNames()[static_cast<size_t>(builtin)];
     const Args a{m, values, names, name};
     // What the core functions are charged, in characters or items (walk() takes one step per 8):
-    //   Future.value identical DateTime.now StackTrace.current, the numbers' functions ... nothing
-    //   print and the errors ......................... the text form of their value, as it is made
-    //   the others ................................... the sizes of their values (texts, lists, maps)
-    // and, as they go, what they make: List.filled and utf8.encode their items, jsonEncode its
-    // text, List.from, Map.from, jsonDecode and the others what they make against the memory limit.
+    //   Future.value identical ........................ nothing
+    //   print ......................................... the text form of its value (Machine::text)
+    //   the others .................................... the sizes of their values (texts, lists,
+    //                                                   maps; nothing for numbers and dates)
+    // and, as they go: List.filled and utf8.encode the items they make, jsonEncode its text,
+    // Map.from and jsonDecode the keys of the entries they put, the errors the text form of their
+    // value; everything made is checked against the memory limit before it is made.
     if (name != "Future.value" && name != "identical" && name != "print") {
         int64_t units = 0;
         for (const Value& v : values) units += sizeOf(v);

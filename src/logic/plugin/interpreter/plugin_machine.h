@@ -88,7 +88,8 @@ public:
     // out grows and counted as work.
     void append(std::u16string& out, const std::u16string& piece);
     void append(std::u16string& out, const Value& v);
-    // The text form of a value; a text that would pass the memory limit ends the call.
+    // The text form of a value, its characters counted as work; a text that would pass the
+    // memory limit ends the call.
     std::string text(const Value& v);
     std::u16string text16(const Value& v);
     Value str(std::u16string s);

@@ -262,7 +262,10 @@ void Machine::append(std::u16string& out, const Value& v) {
 }
 
 std::string Machine::text(const Value& v) {
-    if (v.kind == Kind::String) return toU8(plugin_vm::str(v));
+    if (v.kind == Kind::String) {
+        walk(static_cast<int64_t>(plugin_vm::str(v).size()));
+        return toU8(plugin_vm::str(v));
+    }
     const Heap& h = *runtime.heap_;
     // The text and its wide copy must both fit in what is left.
     const int64_t room = h.limit > 0 ? (h.limit - h.live) / 3 : static_cast<int64_t>(kTextCap) * 4;
