@@ -386,10 +386,7 @@ public:
         return add(Value::integer(static_cast<int64_t>(u)));
     }
     bool number_float(number_float_t d, const string_t&) override { return add(Value::real(d)); }
-    bool string(string_t& s) override {
-        deepest();
-        return add(m_.str8(s));
-    }
+    bool string(string_t& s) override { return add(m_.str8(s)); }
     bool binary(binary_t&) override { return true; }  // not in a JSON text
     bool start_object(std::size_t) override { return open(m_.newMap()); }
     bool key(string_t& k) override {
