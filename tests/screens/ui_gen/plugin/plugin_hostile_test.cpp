@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,23 +26,15 @@
 #include "screens/ui_gen/plugin/hooks/plugin_hooks.h"
 #include "screens/ui_gen/plugin/plugin_folder_fixture.h"
 #include "screens/ui_gen/plugin/runtime/plugin_loader.h"
+#include "support/process_memory.h"
 
 namespace neska {
 namespace {
 
 using plugin_vm::HostValue;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using test::kSanitized;
+using test::statusKb;
 
 // The plug-in's memory limit in these runs, and what the child may grow beyond it: the host's
 // copies of an answer (at most 16 MB as unwrapped, then its JSON), the allocator's slack. Under
@@ -123,14 +114,6 @@ std::string sourceOf(const Hostile& c) {
            c.body + "\n}\n"
                     "v(controls, context) async {\n" +
            c.body + "\n}\n";
-}
-
-long statusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
-    return 0;
 }
 
 // The child's side: one hostile hook, run through the hooks with the address space limited.
