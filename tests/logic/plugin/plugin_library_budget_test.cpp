@@ -61,11 +61,6 @@ const std::string kList = "var l = List.filled(200000, 0); ";
 
 const std::vector<Hostile>& hostileCases() {
     static const std::vector<Hostile> all = {
-        // Work that makes nothing, repeated a count the plug-in chose.
-        {"empty text repeated 4e9 times", Budget::steps, "return '' * 4000000000;", kOverSteps},
-        {"empty text repeated 9e18 times", Budget::steps, "return '' * 9000000000000000000;", kOverSteps},
-        {"padded to 4e9 with an empty text", Budget::steps, "return 'x'.padLeft(4000000000, '');", kOverSteps},
-        {"padded to 9e18 with an empty text", Budget::steps, "return 'x'.padRight(9000000000000000000, '');", kOverSteps},
         // Sizes past 64 bits.
         {"padLeft whose size passes 64 bits", Budget::steps, "return 'a'.padLeft(3074457345618258604, 'abc');", kOverMemory},
         {"padRight whose size passes 64 bits", Budget::steps, "return 'a'.padRight(3074457345618258604, 'abc');", kOverMemory},
@@ -267,6 +262,10 @@ TEST(PluginLibraryBudgetTest, PlainTextListAndMapWorkAnswersAsBefore) {
         {"main() => ['7'.padLeft(5, '0'), '7'.padRight(3), '12345'.padLeft(3, '0'), 'x'.padLeft(4, 'ab'), ''.padLeft(3, '')];",
          "[00007, 7  , 12345, abababx, ]"},
         {"main() => ['ab' * 3, 'ab' * 1, 'ab' * 0, 'ab' * -2, '' * 5];", "[ababab, ab, , , ]"},
+        // Nothing repeated, any number of times, is made at once: no loop runs per repetition.
+        {"main() => ['' * 4000000000, '' * 9000000000000000000, 'x'.padLeft(4000000000, ''), "
+         "'x'.padRight(9000000000000000000, '')];",
+         "[, , x, x]"},
         {"main() => [List.filled(1000, 'x').join(',').length, [1, 'a', null].join('-'), [].join(','), ['a'].join(', ')];",
          "[1999, 1-a-null, , a]"},
         {"main() => ['aXbXc'.replaceAll('X', '--'), 'aaa'.replaceAll('aa', 'b'), 'ab'.replaceAll('', '.'), "

@@ -80,8 +80,8 @@ public:
     // == of the language, its texts' comparison counted as work.
     bool equal(const Value& a, const Value& b);
     // before, then piece times times (none when times <= 0), then after; charged before it is
-    // made: the text against the memory limit, the repetitions and characters as work (a
-    // repetition of nothing is still a turn of the loop the plug-in asked for).
+    // made: the text against the memory limit, its characters as work (made by doubling, so a
+    // repetition of nothing costs nothing, whatever the count).
     std::u16string repeated(const std::u16string& piece, int64_t times, const std::u16string& before,
                             const std::u16string& after);
     // Appends a text, or a value's text form, to out, checked against the memory limit before

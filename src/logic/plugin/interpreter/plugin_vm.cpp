@@ -235,7 +235,9 @@ std::u16string Machine::repeated(const std::u16string& piece, int64_t times, con
     const int64_t middle = sizeTimes(static_cast<int64_t>(piece.size()), times);
     const int64_t chars = sizePlus(middle, static_cast<int64_t>(before.size() + after.size()));
     needText(chars);
-    walk(sizePlus(times, chars));
+    // The text is made by doubling: its characters are the work, not the repetitions (nothing
+    // repeated any number of times is made at once, as the language answers it).
+    walk(chars);
     std::u16string out;
     out.reserve(static_cast<size_t>(chars));
     out += before;
