@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/services/log_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/plugin_lang/plugin_lexer.h"
 #include "base/tools/string_tools.h"
 #include "logic/plugin/interpreter/plugin_machine.h"
@@ -285,8 +286,11 @@ void appendJson(Machine& m, std::string& out, const Value& v, int depth) {
     }
 }
 
-Value fromJson(Machine& m, const nlohmann::ordered_json& j, int depth) {
-    if (depth > 200) m.raise("FormatException", "the JSON text is nested more than 200 deep");
+// How deep a text that jsonDecode reads may nest: as deep as a value the host reads back.
+constexpr int kMaxDecodedDepth = 200;
+
+// Of a value that fromJsonText checked, so nested at most kMaxDecodedDepth deep.
+Value fromJson(Machine& m, const nlohmann::ordered_json& j) {
     switch (j.type()) {
     case nlohmann::ordered_json::value_t::null: return Value();
     case nlohmann::ordered_json::value_t::boolean: return Value::boolean(j.get<bool>());
@@ -300,12 +304,12 @@ Value fromJson(Machine& m, const nlohmann::ordered_json& j, int depth) {
     case nlohmann::ordered_json::value_t::string: return m.str8(j.get<std::string>());
     case nlohmann::ordered_json::value_t::array: {
         Value l = m.newList();
-        for (const auto& x : j) m.listPush(list(l), fromJson(m, x, depth + 1));
+        for (const auto& x : j) m.listPush(list(l), fromJson(m, x));
         return l;
     }
     case nlohmann::ordered_json::value_t::object: {
         Value o = m.newMap();
-        for (auto it = j.begin(); it != j.end(); ++it) m.mapSet(map(o), m.str8(it.key()), fromJson(m, it.value(), depth + 1));
+        for (auto it = j.begin(); it != j.end(); ++it) m.mapSet(map(o), m.str8(it.key()), fromJson(m, it.value()));
         return o;
     }
     default: return Value();
@@ -416,6 +420,9 @@ std::string jsonText(Machine& m, const Value& v) {
 }
 
 Value fromJsonText(Machine& m, const std::string& text) {
+    // Refused before anything is built: the tree of a deep text would cost far more than its text.
+    if (jsonDepth(text, kMaxDecodedDepth) > kMaxDecodedDepth)
+        m.raise("FormatException", "the JSON text is nested more than " + std::to_string(kMaxDecodedDepth) + " deep");
     nlohmann::ordered_json j;
     try {
         m.need(static_cast<int64_t>(text.size()) * 4);
@@ -423,7 +430,7 @@ Value fromJsonText(Machine& m, const std::string& text) {
     } catch (const nlohmann::json::exception& e) {
         m.raise("FormatException", std::string("Unexpected character in JSON: ") + e.what());
     }
-    return fromJson(m, j, 0);
+    return fromJson(m, j);
 }
 
 Value getCoreProperty(Machine& m, const Value& recv, int id, const std::string& name) {
