@@ -53,9 +53,14 @@ const std::vector<Hostile>& cases() {
          "400 Exception: the body is nested more than 512 levels deep", "0 journals", "200, 1 journals"},
         {"a filter of 200,000 nested parentheses", Via::standInFilter,
          "400 Exception: Invalid filter: the filter is nested more than 512 levels deep", "-", "200"},
+        // The document output reads the element list from the first "[" on, here the define's.
         {"a define nested 100,000 deep", Via::deepDefine,
-         "The define 'deep' nests lists and maps more than 200 levels deep", "0 elements 0 variables", "1 elements "},
-        {"a 16 KB define pasted 131,072 times", Via::pastedDefine, "The layout's defines expand to more than 8 MB",
+         "The define 'deep' nests lists and maps more than 200 levels deep, more than a page can show | Error in the PDF "
+         "template 'defined.layout': The layout nests lists and maps more than 200 levels deep",
+         "0 elements 0 variables", "1 elements "},
+        {"a 16 KB define pasted 131,072 times", Via::pastedDefine,
+         "The layout's defines expand to more than 8 MB | Error in the PDF template 'defined.layout': The layout's "
+         "defines expand to more than 8 MB",
          "0 elements 1 variables", "1 elements "},
     };
     return all;
@@ -162,10 +167,13 @@ TEST_F(HostileInputChild, RunsOneCase) {
             for (int k = 0; k < 131'072; ++k) text += k ? ",@big" : "@big";
             text += "]";
         }
+        test::storeJournal("VF", "CI");
+        const Doc doc = test::storeDoc("VF", "CI");
         test::limitThisChild({.memoryMb = kLimitMb});
+        // Read by the designer, then by the document output.
         LayoutDesignerState designer;
         designer.setUp(text);
-        answer = designer.loadError;
+        answer = designer.loadError + " | " + DocLDAO::createPdfWithTemplateFile(doc, text, "defined.layout");
         stored = std::to_string(designer.invoiceData->items.size()) + " elements " + std::to_string(designer.variables.size()) + " variables";
         LayoutDesignerState sound;
         sound.setUp(layoutText("define h = 12", R"({"type":"emptySpace","height":@h})"));
@@ -187,7 +195,11 @@ TEST(HostileInputTest, NestedOrExpandedTextsEndWithAnErrorAndTheProgramStillAnsw
         const Hostile& c = cases()[k];
         SCOPED_TRACE(c.name);
         const test::ChildOutcome o = test::runChildCase("HostileInputChild.RunsOneCase", static_cast<int>(k));
-        ASSERT_TRUE(o.endedNormally()) << o.how();
+        EXPECT_TRUE(o.endedNormally()) << o.how();
+        if (!o.endedNormally()) {
+            std::printf("%-52s %s\n", c.name, o.how().substr(0, o.how().find(':')).c_str());
+            continue;
+        }
         const std::string answer = o.said("ANSWER");
         EXPECT_NE(answer.find(c.expected), std::string::npos) << answer;
         EXPECT_EQ(o.said("STORED"), c.stored);
