@@ -11,6 +11,7 @@
 #include "base/services/translation_service.h"
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "logic/layout/layout_template.h"
 #include "model/om_api/lookup_code.h"
@@ -278,7 +279,7 @@ Task<std::int64_t> LayoutJsonEditorForm::genFormSave(GenRequest r) {
     if (!text.empty()) {
         // Only a test: a template with "define" lines is not plain JSON, and is kept all the same.
         try {
-            (void)nlohmann::json::parse(text);
+            (void)parseJson<nlohmann::json>(text, "the layout");
         } catch (const std::exception& e) {
             LogService::debugPrint(std::string("Error decoding json: ") + e.what());
         }
