@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "base/services/log_service.h"
-#include "base/tools/json_depth.h"
 #include "base/tools/plugin_lang/plugin_lexer.h"
 #include "base/tools/string_tools.h"
 #include "logic/plugin/interpreter/plugin_machine.h"
@@ -372,7 +371,6 @@ void appendJson(JsonOut& json, const Value& v, int depth) {
     }
 }
 
-<<<<<<< HEAD
 // The values of a JSON text made as the parser reads it, each checked against the memory limit
 // before it is made: no tree of the whole text is built beside them.
 class JsonReader : public nlohmann::json_sax<nlohmann::json> {
@@ -400,33 +398,6 @@ public:
     bool end_array() override { return close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
         m_.raise("FormatException", std::string("Unexpected character in JSON: ") + e.what());
-=======
-// How deep a text that jsonDecode reads may nest: as deep as a value the host reads back.
-constexpr int kMaxDecodedDepth = 200;
-
-// Of a value that fromJsonText checked, so nested at most kMaxDecodedDepth deep.
-Value fromJson(Machine& m, const nlohmann::ordered_json& j) {
-    switch (j.type()) {
-    case nlohmann::ordered_json::value_t::null: return Value();
-    case nlohmann::ordered_json::value_t::boolean: return Value::boolean(j.get<bool>());
-    case nlohmann::ordered_json::value_t::number_integer: return Value::integer(j.get<int64_t>());
-    case nlohmann::ordered_json::value_t::number_unsigned: {
-        const auto u = j.get<uint64_t>();
-        if (u > static_cast<uint64_t>(INT64_MAX)) return Value::real(static_cast<double>(u));
-        return Value::integer(static_cast<int64_t>(u));
-    }
-    case nlohmann::ordered_json::value_t::number_float: return Value::real(j.get<double>());
-    case nlohmann::ordered_json::value_t::string: return m.str8(j.get<std::string>());
-    case nlohmann::ordered_json::value_t::array: {
-        Value l = m.newList();
-        for (const auto& x : j) m.listPush(list(l), fromJson(m, x));
-        return l;
-    }
-    case nlohmann::ordered_json::value_t::object: {
-        Value o = m.newMap();
-        for (auto it = j.begin(); it != j.end(); ++it) m.mapSet(map(o), m.str8(it.key()), fromJson(m, it.value()));
-        return o;
->>>>>>> h-json
     }
 
 private:
@@ -613,23 +584,9 @@ std::string jsonText(Machine& m, const Value& v) {
 }
 
 Value fromJsonText(Machine& m, const std::string& text) {
-<<<<<<< HEAD
     JsonReader reader(m);
     nlohmann::json::sax_parse(text, &reader);
     return reader.done();
-=======
-    // Refused before anything is built: the tree of a deep text would cost far more than its text.
-    if (jsonDepth(text, kMaxDecodedDepth) > kMaxDecodedDepth)
-        m.raise("FormatException", "the JSON text is nested more than " + std::to_string(kMaxDecodedDepth) + " deep");
-    nlohmann::ordered_json j;
-    try {
-        m.need(static_cast<int64_t>(text.size()) * 4);
-        j = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        m.raise("FormatException", std::string("Unexpected character in JSON: ") + e.what());
-    }
-    return fromJson(m, j);
->>>>>>> h-json
 }
 
 Value getCoreProperty(Machine& m, const Value& recv, int id, const std::string& name) {
