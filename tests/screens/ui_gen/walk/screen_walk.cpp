@@ -74,6 +74,14 @@ bool CountingApplication::notify(QObject* receiver, QEvent* event) {
     return done;
 }
 
+CountingApplication* CountingApplication::ensure() {
+    static int argc = 1;
+    static char name[] = "screen_walk";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new CountingApplication(argc, argv);
+    return instance();
+}
+
 void CountingApplication::restart() {
     total_ = 0;
     busiest_ = 0;

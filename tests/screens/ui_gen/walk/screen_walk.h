@@ -35,6 +35,8 @@ public:
 
     CountingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
     static CountingApplication* instance() { return dynamic_cast<CountingApplication*>(QCoreApplication::instance()); }
+    // Makes the program's application when there is none yet; null when another kind runs.
+    static CountingApplication* ensure();
 
     bool notify(QObject* receiver, QEvent* event) override;
 

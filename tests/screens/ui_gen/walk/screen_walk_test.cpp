@@ -601,12 +601,7 @@ int envNumber(const char* name, int fallback) {
 // The walk of one shard, run by the shard's test in a child process (never on its own).
 class ScreenWalkChild : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "screen_walk";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new CountingApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { CountingApplication::ensure(); }
     void SetUp() override {
         ASSERT_NE(CountingApplication::instance(), nullptr) << "the walk runs in a program of its own";
         test::prepareProgramStart();

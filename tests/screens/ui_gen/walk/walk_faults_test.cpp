@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/gen_controller_impl.h"
 #include "screens/ui_gen/walk/screen_walk.h"
+#include "support/screen_page_stack.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
@@ -79,27 +79,13 @@ public:
 
 class WalkFaultsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "walk_faults";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new CountingApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { CountingApplication::ensure(); }
     void SetUp() override {
+        ASSERT_NE(CountingApplication::instance(), nullptr) << "another application runs in this program";
         GenListForm::clearRegisteredAll();
         for (const char* table : {"WalkFruit", "WalkBroken", "WalkStuck"})
             GenListForm::registerForm(std::make_shared<WalkFruitScreen>(table));
-        auto controller = std::make_shared<StuckController>();
-        auto translation = std::make_shared<TranslationServiceImpl>();
-        stack = std::make_unique<PageStack>([controller, translation](const RouteSettings& requested) {
-            PageRoute route;
-            route.settings = requested;
-            route.ownsPage = true;
-            if (requested.name == "/gen_list") route.page = new GenListPage(controller, translation);
-            else if (requested.name == "/gen_form") route.page = new GenFormPage(translation, controller);
-            else route.page = new QWidget();
-            return std::optional<PageRoute>(route);
-        });
+        stack = test::screenPageStack(std::make_shared<StuckController>());
     }
     void TearDown() override {
         closeDialogs();
@@ -116,14 +102,11 @@ protected:
 
     // The window at that size with the list of table above a first page.
     GenListPage* openList(QSize size, const std::string& table) {
-        stack->resize(size);
-        stack->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(stack.get()));
-        EXPECT_TRUE(stack->pushNamed("/", {}));
         GenListArguments args;
         args.tableName = table;
-        EXPECT_TRUE(stack->pushNamed("/gen_list", args));
-        return qobject_cast<GenListPage*>(stack->currentWidget());
+        GenListPage* page = test::showListPage(*stack, size, args);
+        EXPECT_NE(page, nullptr) << table;
+        return page;
     }
     static GenListWidget* listOf(GenListPage* page) {
         return page && page->list() ? page->list()->list() : nullptr;
