@@ -241,7 +241,8 @@ public:
 
     // The failure notices shown since the last look.
     void checkToasts() {
-        for (const std::string& t : toasts_ ? toasts_->take() : std::vector<std::string>{}) fail("an error toast: " + t);
+        if (!toasts_) return;
+        for (const std::string& t : toasts_->take()) failOnce("an error toast: " + t);
     }
 
     static bool waitTurns(const std::function<bool()>& done, int turns) {

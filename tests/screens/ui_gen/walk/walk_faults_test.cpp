@@ -55,11 +55,13 @@ public:
         GenCards cards;
         if (r.offset == 0)
             for (std::int64_t id = 1; id <= 3; ++id)
-                cards.push_back(GenCard::make({GenCardColumn::variableWidth({GenControl::text("Fruit " + std::to_string(id))}, 100)}, id));
+                cards.push_back(GenCard::make(
+                    {GenCardColumn::variableWidth({GenControl::text("Fruit " + std::to_string(id))}, 100)}, id));
         co_return cards;
     }
     Task<GenControls> genPreviewGetControls(GenRequest r) override {
-        co_return GenControls{GenControl::text("Preview " + std::to_string(r.objectId)), GenControl::textField("note", "Note")};
+        co_return GenControls{GenControl::text("Preview " + std::to_string(r.objectId)),
+                              GenControl::textField("note", "Note")};
     }
     Task<GenControls> genFormGetControls(GenRequest) override {
         if (tableName == "WalkBroken") throw std::runtime_error("the record is gone");
@@ -72,7 +74,8 @@ public:
 class StuckController : public GenControllerImpl {
 public:
     Task<GenCards> genListGetCards(std::string tableName, GenRequest r) override {
-        if (tableName != "WalkStuck") co_return co_await GenControllerImpl::genListGetCards(std::move(tableName), std::move(r));
+        if (tableName != "WalkStuck")
+            co_return co_await GenControllerImpl::genListGetCards(std::move(tableName), std::move(r));
         throw std::runtime_error("the connection was lost");
     }
 };
@@ -163,7 +166,8 @@ TEST_F(WalkFaultsTest, AScreensFailureIsNamedWhereverItShowsButNotARedTextAmongO
         {"a failed operation among fields",
          {GenControl::textField("qty", "Qty"), GenControl::text("Item.genFormGetControls: disk full")},
          "Item.genFormGetControls: disk full"},
-        {"an operation not made", {GenControl::text("Fruit.genListGetCard not implemented"), GenControl::textField("a", "A")},
+        {"an operation not made",
+         {GenControl::text("Fruit.genListGetCard not implemented"), GenControl::textField("a", "A")},
          "Fruit.genListGetCard not implemented"},
         {"a text that only says gen", {GenControl::text("Regenerate: later"), GenControl::textField("a", "A")}, ""},
     };
@@ -186,8 +190,8 @@ TEST_F(WalkFaultsTest, AScreensFailureIsNamedWhereverItShowsButNotARedTextAmongO
             [&] { return form->layoutWidget() && !form->layoutWidget()->renderers().empty(); }, kTurns, 25ms);
         ASSERT_TRUE(drawn) << table;
         QApplication::processEvents();
-        EXPECT_EQ(test::walk::errorShown(form), table == "WalkBroken" ? "WalkBroken.genFormGetControls: the record is gone" : "")
-            << table;
+        const std::string failure = table == "WalkBroken" ? "WalkBroken.genFormGetControls: the record is gone" : "";
+        EXPECT_EQ(test::walk::errorShown(form), failure) << table;
         stack->pop();
     }
 }
@@ -203,8 +207,8 @@ TEST_F(WalkFaultsTest, ARedNoticeIsNotedOnceAsItShowsAndOthersAreNot) {
     Toast::show("The invoice could not be sent", {.backgroundColor = Toast::kRed});
     Toast::show("Three rows copied");
     // The next notice replaces the red one at once: it was noted all the same.
-    ASSERT_TRUE(test::walk::waitTurns([&] { return overlay->isShown() && overlay->request().message == "Three rows copied"; },
-                                      kTurns, 25ms));
+    const auto last = [&] { return overlay->isShown() && overlay->request().message == "Three rows copied"; };
+    ASSERT_TRUE(test::walk::waitTurns(last, kTurns, 25ms));
     EXPECT_EQ(watch.take(), std::vector<std::string>{"The invoice could not be sent"});
     EXPECT_TRUE(watch.take().empty());
 }
