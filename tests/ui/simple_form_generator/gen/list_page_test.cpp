@@ -13,6 +13,7 @@
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/gen_controller_impl.h"
 #include "support/folder_test.h"
+#include "support/screen_page_stack.h"
 #include "support/shown_controls.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
@@ -134,14 +135,9 @@ protected:
 
     // The window at that size with a root page and the list of table above it.
     GenListPage* openList(int width, int height, const std::string& table) {
-        stack->resize(width, height);
-        stack->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(stack.get()));
-        EXPECT_TRUE(stack->pushNamed("/", {}));
         GenListArguments args;
         args.tableName = table;
-        EXPECT_TRUE(stack->pushNamed("/gen_list", args));
-        auto* page = qobject_cast<GenListPage*>(stack->top()->page.data());
+        GenListPage* page = test::showListPage(*stack, {width, height}, args);
         EXPECT_NE(page, nullptr);
         if (!page) return nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return page->list() && cardsOf(page) && cardsOf(page)->model()->rowCount() >= 3; }));
