@@ -122,9 +122,8 @@ const std::vector<QSize>& listSizes() {
 // without events waits kTurn.
 constexpr int kLoadTurns = 400;
 constexpr auto kTurn = 25ms;
-// The widths a list's preview is held to. Not yet that its controls fill it: a preview laid out at
-// one size keeps its controls' width when the window grows (from 1280 to 1920 wide, 640 of 960).
-constexpr test::walk::PreviewWidths kPreviewWidths{.halves = true, .fills = false};
+// The widths a list's preview is held to: half the page, its controls filling it at every size.
+constexpr test::walk::PreviewWidths kPreviewWidths{.halves = true, .fills = true};
 
 std::string sizeText(QSize s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); }
 
