@@ -154,6 +154,19 @@ protected:
         ASSERT_EQ(LookupCodeLDAO(table).save(c), "");
     }
 
+    // A payment of the document in that mode.
+    static void storePayment(const Doc& doc, const std::string& id, const std::string& mode, double amount) {
+        DocPayment paid;
+        paid.doc_id = doc.id;
+        paid.journalId = doc.journalId;
+        paid.number = doc.number;
+        paid.paymentModeCode = mode;
+        paid.amount = amount;
+        paid.docPaymentId = id;
+        paid.sysUId = "uid-" + id;
+        ASSERT_EQ(DocPaymentLDAO::justSaveSync(paid), "");
+    }
+
     // A stored document of the journal with those rows, its totals computed as a save does.
     static Doc storeDocument(const std::string& journalId, const std::string& customer, const std::vector<Line>& lines,
                              bool vatIncluded = false, const std::function<void(DocRow&)>& more = {}) {
@@ -244,15 +257,7 @@ TEST_F(PrintedDocumentTest, ComputedValuesComeFromTheFolder) {
                             });
     doc.agentCode = "ANNA";
     ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
-    DocPayment paid;
-    paid.doc_id = doc.id;
-    paid.journalId = doc.journalId;
-    paid.number = doc.number;
-    paid.paymentModeCode = "BC";
-    paid.amount = 27.83;
-    paid.docPaymentId = "print-pay-1";
-    paid.sysUId = "uid-print-pay-1";
-    ASSERT_EQ(DocPaymentLDAO::justSaveSync(paid), "");
+    storePayment(doc, "print-pay-1", "BC", 27.83);
 
     // The program's own way: the folder's default layout.
     ASSERT_EQ(DocLDAO::createPdf(doc), "");
@@ -456,17 +461,8 @@ TEST_F(PrintedDocumentTest, EveryLayoutPrintsWholeNamesAndAddresses) {
             "FAC", id, {{.name = "Desk", .qty = 2, .price = 150}, {.name = "Lamp", .price = 40, .vatPc = 6}});
         ASSERT_DOUBLE_EQ(doc.amountToPay, 405.4);
         int k = 0;
-        for (const auto& p : payments) {
-            DocPayment payment;
-            payment.doc_id = doc.id;
-            payment.journalId = doc.journalId;
-            payment.number = doc.number;
-            payment.paymentModeCode = p.code;
-            payment.amount = p.amount;
-            payment.docPaymentId = "print-pay-" + id + "-" + std::to_string(++k);
-            payment.sysUId = "uid-" + payment.docPaymentId;
-            ASSERT_EQ(DocPaymentLDAO::justSaveSync(payment), "");
-        }
+        for (const auto& p : payments)
+            storePayment(doc, "print-pay-" + id + "-" + std::to_string(++k), p.code, p.amount);
         for (const auto& c : cases) {
             SCOPED_TRACE(c.layout);
             const std::string layout = textOf(c.layout);
