@@ -26,13 +26,11 @@
 #include "logic/layout/invoice_text.h"
 #include "logic/services/settings_service.h"
 #include "model/om_api/color.h"
-#include "model/om_api/doc_payment.h"
 #include "model/om_api/item.h"
 #include "model/om_api/lookup_code.h"
 #include "screens/ui_gen/layout_forms/default_layout_template.h"
 #include "store/dao_client/color_ldao.h"
 #include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/journal_ldao.h"
@@ -154,19 +152,6 @@ protected:
         ASSERT_EQ(LookupCodeLDAO(table).save(c), "");
     }
 
-    // A payment of the document in that mode.
-    static void storePayment(const Doc& doc, const std::string& id, const std::string& mode, double amount) {
-        DocPayment paid;
-        paid.doc_id = doc.id;
-        paid.journalId = doc.journalId;
-        paid.number = doc.number;
-        paid.paymentModeCode = mode;
-        paid.amount = amount;
-        paid.docPaymentId = id;
-        paid.sysUId = "uid-" + id;
-        ASSERT_EQ(DocPaymentLDAO::justSaveSync(paid), "");
-    }
-
     // A stored document of the journal with those rows, its totals computed as a save does.
     static Doc storeDocument(const std::string& journalId, const std::string& customer, const std::vector<Line>& lines,
                              bool vatIncluded = false, const std::function<void(DocRow&)>& more = {}) {
@@ -257,7 +242,7 @@ TEST_F(PrintedDocumentTest, ComputedValuesComeFromTheFolder) {
                             });
     doc.agentCode = "ANNA";
     ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
-    storePayment(doc, "print-pay-1", "BC", 27.83);
+    test::storePayment(doc, "BC", 27.83);
 
     // The program's own way: the folder's default layout.
     ASSERT_EQ(DocLDAO::createPdf(doc), "");
@@ -460,9 +445,7 @@ TEST_F(PrintedDocumentTest, EveryLayoutPrintsWholeNamesAndAddresses) {
         const Doc doc = storeDocument(
             "FAC", id, {{.name = "Desk", .qty = 2, .price = 150}, {.name = "Lamp", .price = 40, .vatPc = 6}});
         ASSERT_DOUBLE_EQ(doc.amountToPay, 405.4);
-        int k = 0;
-        for (const auto& p : payments)
-            storePayment(doc, "print-pay-" + id + "-" + std::to_string(++k), p.code, p.amount);
+        for (const auto& p : payments) test::storePayment(doc, p.code, p.amount);
         for (const auto& c : cases) {
             SCOPED_TRACE(c.layout);
             const std::string layout = textOf(c.layout);
