@@ -19,8 +19,9 @@ std::string buildClassicCodeDescriptionQtyPriceAmount() {
     title["variable"] = "headerTitle";
     RowsGridStyle rows = classicRowsGrid(kWhite);
     rows.headPadding = {{"bottom", 4}};
-    // Under the title, the address with a name of 60 characters on two lines (4 x 12 + 3 x 2).
-    constexpr int kAddress = 55;
+    // Under the title, the address with a name of 60 characters on three lines, as a name in
+    // capitals takes them (5 x 12 + 4 x 2).
+    constexpr int kAddress = 68;
     constexpr int kTop = 25 + kAddress;
     constexpr int kBlock = kClassicHeaderBlockHeight;
     const Json elements = {

@@ -44,7 +44,7 @@ std::string styleDefines(const DefineStyle& style);
 // The company logo, in a box of width by height, its picture of pictureWidth by pictureHeight.
 Json logo(int width, int height, int pictureWidth, int pictureHeight);
 // The customer's name and address on three lines. Each layout gives it a box that holds them
-// with a name of 60 characters.
+// with a name of 60 characters, in capitals too.
 Json customerAddress(int width, int height, Json style);
 
 // The header block: the document's number, date, due date, customer, VAT number and reference,

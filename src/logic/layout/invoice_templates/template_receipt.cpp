@@ -6,9 +6,10 @@ TemplateReceipt::TemplateReceipt() : InvoiceTemplate("receipt", {"ticket"}, "100
 
 // Arial throughout. The header is a grid whose rows follow their texts, so that a long company
 // name or address takes the lines it needs: a name of one line (38 high at size 32) is padded to
-// 40 and the four address lines (112 at size 24) to 120, 160 in all. The defines are pieces of
-// JSON objects that the elements paste in with "@"; no name begins another, and none holds a "["
-// (the document output drops the text before it).
+// 40 and the four address lines (112 at size 24) to 120, 160 in all. The payments are a grid of
+// one row too, so that a ticket paid in many ways prints every payment: one line of them (28 high)
+// is padded to 40. The defines are pieces of JSON objects that the elements paste in with "@"; no
+// name begins another, and none holds a "[" (the document output drops the text before it).
 std::string_view TemplateReceipt::templateText() const {
     static constexpr std::string_view text = R"LAYOUT(define typeText = "type": "text"
 define pad5left = "padding": {"left": 5}
@@ -94,7 +95,17 @@ define borderTopBottom = "borders": {"top": {"color": "#000000", "width": 1}, "b
     ]
   },
   {"type": "emptySpace", "width": 510, "height": 20},
-  {@typeText, "text": "{{D.payments}}", "width": 510, "height": 40, @textSmallLeft},
+  {
+    "type": "datagrid", "columnWidths": [510], "autoHeights": true,
+    "rows": [
+      {
+        "data": "plain",
+        "columns": [
+          {@typeText, "text": "{{D.payments}}", @textSmallLeft, "padding": {"left": 0, "top": 0, "right": 0, "bottom": 12}}
+        ]
+      }
+    ]
+  },
   {"type": "emptySpace", "width": 510, "height": 20},
   {
     "type": "row", "width": 510, "height": 80,
