@@ -10,9 +10,11 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -139,6 +141,10 @@ public:
     // The library lost its map in a resize that the address space refused at the last moment: no
     // transaction may begin (it would read the pages of a map that is gone).
     bool unmapped = false;
+    // Kept in the registry while one thread opens the file (and checks its pages) outside the
+    // registry's lock; another opening of the file waits for it (registryMutex guards both).
+    bool opening = false;
+    int waitingForOpening = 0;
 
     std::string where() const { return file.string(); }
     [[noreturn]] void failRc(const char* what, int rc) const {
@@ -168,10 +174,14 @@ namespace {
 using State = ObjectDb::Collections;
 
 std::mutex registryMutex;
+// An opening of a file ended (opened, or failed and gone from the registry).
+std::condition_variable openingEnded;
 std::map<std::string, std::shared_ptr<ObjectDbEnvironment>>& registry() {
     static std::map<std::string, std::shared_ptr<ObjectDbEnvironment>> r;
     return r;
 }
+// Run at the start of each page check of an opening, with the file (a test holds it there).
+std::function<void(const fs::path&)> pageCheckHook;
 
 // The write transaction of this thread.
 struct Noted {
@@ -1263,6 +1273,7 @@ namespace {
 // reuse them meanwhile); "" when sound. Looked at again when writers moved past that state's
 // header before it was read.
 std::string checkPagesOfEnv(ObjectDbEnvironment& env) {
+    if (pageCheckHook) pageCheckHook(env.file);
     for (int attempt = 0;; ++attempt) {
         MDB_txn* txn = nullptr;
         if (const int rc = mdb_txn_begin(env.env, nullptr, MDB_RDONLY, &txn); rc != 0) return mdbText(rc);
@@ -1296,20 +1307,11 @@ int openEnvironment(ObjectDbEnvironment& env, size_t mapSize) {
     return rc;
 }
 
-std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
+// Opens the library's environment of env.file and checks it before any read of the library: its
+// map, its length, every page of its committed state. Throws ObjectDbError (env.env null).
+void openAndCheck(ObjectDbEnvironment& env) {
+    const fs::path& file = env.file;
     std::error_code ec;
-    const std::string key = fs::weakly_canonical(file, ec).string();
-    std::lock_guard<std::mutex> guard(registryMutex);
-    auto& r = registry();
-    if (auto it = r.find(key); it != r.end()) {
-        ++it->second->refs;
-        return it->second;
-    }
-    static uint64_t serials = 0;
-    auto env = std::make_shared<ObjectDbEnvironment>();
-    env->serial = ++serials;
-    env->file = file;
-    env->key = key;
     const bool existed = fs::exists(file, ec);
     int64_t fileBytes = 0;
     if (existed) {
@@ -1319,7 +1321,7 @@ std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
         // opening creates starts empty.
         if (!ec && bytes == 0)
             fail(TS::lArgs("3271^The file {0} is no readable object database: {1}",
-                           {DynValue(env->where()), DynValue(std::string("empty (0 bytes)"))}));
+                           {DynValue(env.where()), DynValue(std::string("empty (0 bytes)"))}));
         fileBytes = ec ? 0 : static_cast<int64_t>(bytes);
     }
     // The map: the reservation, or twice the file when that is more; halved while the address
@@ -1330,12 +1332,12 @@ std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
     for (int64_t size = std::max(initialMapSize.load(), halvedDownTo);;) {
         const int rc = size > halvedDownTo && !addressSpaceHasRoom(2 * size)
                            ? ENOMEM
-                           : openEnvironment(*env, static_cast<size_t>(size));
+                           : openEnvironment(env, static_cast<size_t>(size));
         if (rc == 0) break;
         if (rc != ENOMEM || size <= atLeast) {
             // What a refused opening made of a file that was not there is no database either.
             if (!existed && fs::exists(file, ec) && fs::file_size(file, ec) == 0) fs::remove(file, ec);
-            env->failRc("mdb_env_open", rc);
+            env.failRc("mdb_env_open", rc);
         }
         size = size / 2 >= halvedDownTo ? size / 2 / kMapStep * kMapStep : atLeast;
     }
@@ -1344,31 +1346,74 @@ std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
     {
         MDB_envinfo info;
         MDB_stat st;
-        mdb_env_info(env->env, &info);
-        mdb_env_stat(env->env, &st);
+        mdb_env_info(env.env, &info);
+        mdb_env_stat(env.env, &st);
         const std::uintmax_t needed = (static_cast<std::uintmax_t>(info.me_last_pgno) + 1) * st.ms_psize;
         const std::uintmax_t bytes = fs::file_size(file, ec);
         if (ec || bytes < needed) {
-            mdb_env_close(env->env);
-            env->env = nullptr;
+            mdb_env_close(env.env);
+            env.env = nullptr;
             fail(TS::lArgs("3271^The file {0} is no readable object database: {1}",
-                           {DynValue(env->where()), DynValue("cut short (" + std::to_string(ec ? 0 : bytes) + " of " +
+                           {DynValue(env.where()), DynValue("cut short (" + std::to_string(ec ? 0 : bytes) + " of " +
                                                              std::to_string(needed) + " bytes)")}));
         }
     }
     // Every page of the committed state checked before the library reads one: a damaged page
     // would stop the process on the library's assertion or be read as records never written.
-    if (std::string bad = checkPagesOfEnv(*env); !bad.empty()) {
-        mdb_env_close(env->env);
-        env->env = nullptr;
-        fail(TS::lArgs("3271^The file {0} is no readable object database: {1}", {DynValue(env->where()), DynValue(bad)}));
+    if (std::string bad = checkPagesOfEnv(env); !bad.empty()) {
+        mdb_env_close(env.env);
+        env.env = nullptr;
+        fail(TS::lArgs("3271^The file {0} is no readable object database: {1}", {DynValue(env.where()), DynValue(bad)}));
     }
     // Readers left by a process that was killed would hold old pages for ever.
     int dead = 0;
-    mdb_reader_check(env->env, &dead);
-    env->staleReaders = dead;
-    env->refs = 1;
-    r.emplace(key, env);
+    mdb_reader_check(env.env, &dead);
+    env.staleReaders = dead;
+}
+
+// The environment of the file, shared with the other handles of the process. The file is opened
+// and its pages checked outside the registry's lock, so that the openings and closings of other
+// files do not wait for it; an opening of the same file meanwhile waits for that one's end.
+std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
+    std::error_code ec;
+    const std::string key = fs::weakly_canonical(file, ec).string();
+    std::shared_ptr<ObjectDbEnvironment> env;
+    {
+        std::unique_lock<std::mutex> lock(registryMutex);
+        auto& r = registry();
+        for (auto it = r.find(key); it != r.end(); it = r.find(key)) {
+            if (!it->second->opening) {
+                ++it->second->refs;
+                return it->second;
+            }
+            const std::shared_ptr<ObjectDbEnvironment> other = it->second;
+            ++other->waitingForOpening;
+            openingEnded.wait(lock, [&] { return !other->opening; });
+            --other->waitingForOpening;
+        }
+        static uint64_t serials = 0;
+        env = std::make_shared<ObjectDbEnvironment>();
+        env->serial = ++serials;
+        env->file = file;
+        env->key = key;
+        env->opening = true;
+        env->refs = 1;
+        r.emplace(key, env);
+    }
+    try {
+        openAndCheck(*env);
+    } catch (...) {
+        if (env->env) mdb_env_close(env->env);
+        env->env = nullptr;
+        std::lock_guard<std::mutex> guard(registryMutex);
+        registry().erase(key);
+        env->opening = false;
+        openingEnded.notify_all();
+        throw;
+    }
+    std::lock_guard<std::mutex> guard(registryMutex);
+    env->opening = false;
+    openingEnded.notify_all();
     return env;
 }
 
@@ -2517,6 +2562,16 @@ void ObjectDb::setDatabaseFormatForTest(uint32_t format) {
 
 
 // --- Copies of the file ---
+
+void ObjectDb::setPageCheckHookForTest(std::function<void(const fs::path&)> hook) { pageCheckHook = std::move(hook); }
+
+int ObjectDb::openingsWaitingForTest(const fs::path& file) {
+    std::error_code ec;
+    const std::string key = fs::weakly_canonical(file, ec).string();
+    std::lock_guard<std::mutex> guard(registryMutex);
+    const auto it = registry().find(key);
+    return it == registry().end() ? 0 : it->second->waitingForOpening;
+}
 
 int ObjectDb::handlesOpen(const fs::path& file) {
     std::error_code ec;
