@@ -2563,22 +2563,25 @@ void ObjectDb::setDatabaseFormatForTest(uint32_t format) {
 
 // --- Copies of the file ---
 
+namespace {
+
+// A count of the registry's entry for the file, read under its lock (0 without an entry).
+int registryCount(const fs::path& file, int ObjectDbEnvironment::*count) {
+    std::error_code ec;
+    const std::string key = fs::weakly_canonical(file, ec).string();
+    std::lock_guard<std::mutex> guard(registryMutex);
+    const auto it = registry().find(key);
+    return it == registry().end() ? 0 : (*it->second).*count;
+}
+
+}  // namespace
+
+int ObjectDb::handlesOpen(const fs::path& file) { return registryCount(file, &ObjectDbEnvironment::refs); }
+
 void ObjectDb::setPageCheckHookForTest(std::function<void(const fs::path&)> hook) { pageCheckHook = std::move(hook); }
 
 int ObjectDb::openingsWaitingForTest(const fs::path& file) {
-    std::error_code ec;
-    const std::string key = fs::weakly_canonical(file, ec).string();
-    std::lock_guard<std::mutex> guard(registryMutex);
-    const auto it = registry().find(key);
-    return it == registry().end() ? 0 : it->second->waitingForOpening;
-}
-
-int ObjectDb::handlesOpen(const fs::path& file) {
-    std::error_code ec;
-    const std::string key = fs::weakly_canonical(file, ec).string();
-    std::lock_guard<std::mutex> guard(registryMutex);
-    const auto it = registry().find(key);
-    return it == registry().end() ? 0 : it->second->refs;
+    return registryCount(file, &ObjectDbEnvironment::waitingForOpening);
 }
 
 int ObjectDb::otherProcessesOpen() const {

@@ -16,22 +16,11 @@
 #include "model/om_api/lookup_code.h"
 #include "store/objectdb_dao/collection_descriptor.h"
 #include "store/objectdb_dao/object_db.h"
+#include "support/sanitized_build.h"
 #include "support/temp_dir.h"
 
 namespace neska::test {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 constexpr int64_t kMiB = int64_t{1} << 20;
 

@@ -27,23 +27,14 @@
 #include "screens/ui_gen/plugin/hooks/plugin_hooks.h"
 #include "screens/ui_gen/plugin/plugin_folder_fixture.h"
 #include "screens/ui_gen/plugin/runtime/plugin_loader.h"
+#include "support/sanitized_build.h"
 
 namespace neska {
 namespace {
 
 using plugin_vm::HostValue;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using test::kSanitized;
 
 // The plug-in's memory limit in these runs, and what the child may grow beyond it: the host's
 // copies of an answer (at most 16 MB as unwrapped, then its JSON), the allocator's slack. Under
