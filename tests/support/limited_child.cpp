@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,58 @@ ChildOutcome runChildCase(const std::string& test, int index) {
     while (waitpid(pid, &out.status, 0) < 0 && errno == EINTR) {
     }
     return out;
+}
+
+ChildOutcome runForked(const std::function<std::string()>& work) {
+    ChildOutcome out;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        out.output = std::string("pipe failed: ") + std::strerror(errno);
+        return out;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        out.output = std::string("fork failed: ") + std::strerror(errno);
+        return out;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        std::string said;
+        try {
+            said = work();
+        } catch (const std::exception& e) {
+            said = std::string("exception: ") + e.what();
+        }
+        for (size_t done = 0; done < said.size();) {
+            const ssize_t n = write(fds[1], said.data() + done, said.size() - done);
+            if (n <= 0) _exit(4);
+            done += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.output.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    while (waitpid(pid, &out.status, 0) < 0 && errno == EINTR) {
+    }
+    return out;
+}
+
+bool limitAddressSpaceBeyondUse(long long extraBytes) {
+    const long long limit = statusKb("VmSize:") * 1024LL + extraBytes;
+    const rlimit r{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    return setrlimit(RLIMIT_AS, &r) == 0;
+}
+
+bool limitCpuSeconds(unsigned seconds) {
+    const rlimit r{seconds, seconds + 1};
+    if (setrlimit(RLIMIT_CPU, &r) != 0) return false;
+    alarm(seconds * 4);
+    return true;
 }
 
 }  // namespace neska::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace neska::test {
@@ -57,5 +58,15 @@ struct ChildOutcome {
 
 // Runs the named test of this program ("Suite.Test") as a child on case index and waits for it.
 ChildOutcome runChildCase(const std::string& test, int index);
+
+// The lighter form, for a case whose set-up is plain to repeat in a copy of this process: work runs
+// in a forked child (it may limit itself with the two calls below first) and what it answers, or
+// what it threw, comes back as the outcome's output; the child then exits with status 0.
+ChildOutcome runForked(const std::function<std::string()>& work);
+// In a child: caps the address space at what the process maps now plus extraBytes. False when
+// the limit could not be set.
+bool limitAddressSpaceBeyondUse(long long extraBytes);
+// In a child: caps the processor time (and a wall-clock alarm at four times it).
+bool limitCpuSeconds(unsigned seconds);
 
 }  // namespace neska::test

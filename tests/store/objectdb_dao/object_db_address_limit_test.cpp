@@ -3,19 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <exception>
-#include <fstream>
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "model/om_api/lookup_code.h"
 #include "store/objectdb_dao/collection_descriptor.h"
 #include "store/objectdb_dao/object_db.h"
+#include "support/limited_child.h"
 #include "support/sanitized_build.h"
 #include "support/temp_dir.h"
 
@@ -24,48 +20,9 @@ namespace {
 
 constexpr int64_t kMiB = int64_t{1} << 20;
 
-int64_t addressSpaceInUse() {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmSize:", 0) == 0) return std::atoll(line.c_str() + 7) * 1024;
-    return 0;
-}
-
 bool limitAddressSpace(int64_t bytes) {
     const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
     return setrlimit(RLIMIT_AS, &limit) == 0;
-}
-
-// What the child did: it runs `work` in a process of its own and ends with what work answered
-// ("" when all went as it should), or was stopped by a signal.
-struct ChildEnd {
-    std::string said;
-    int status = 0;
-    bool endedByItself() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-};
-
-ChildEnd inChild(const std::function<std::string()>& work) {
-    int out[2];
-    EXPECT_EQ(pipe(out), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(out[0]);
-        std::string said;
-        try {
-            said = work();
-        } catch (const std::exception& e) {
-            said = std::string("exception: ") + e.what();
-        }
-        if (!said.empty() && write(out[1], said.data(), said.size()) < 0) _exit(3);
-        _exit(said.empty() ? 0 : 1);
-    }
-    close(out[1]);
-    ChildEnd end;
-    char buf[4096];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) end.said.append(buf, static_cast<size_t>(n));
-    close(out[0]);
-    waitpid(pid, &end.status, 0);
-    return end;
 }
 
 std::vector<LookupCode> codes(int n, const std::string& text) {
@@ -82,7 +39,7 @@ std::vector<LookupCode> codes(int n, const std::string& text) {
 TEST(ObjectDbAddressLimitTest, UnderAFourGibLimitTheDatabaseOpensWritesAndReadsBack) {
     if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
     TempDir dir;
-    const ChildEnd end = inChild([&]() -> std::string {
+    const ChildOutcome end = runForked([&]() -> std::string {
         if (!limitAddressSpace(int64_t{4} << 30)) return "setrlimit failed";
         {
             auto db = ObjectDb::open(dir.path(), "limited", companyCollections());
@@ -98,8 +55,8 @@ TEST(ObjectDbAddressLimitTest, UnderAFourGibLimitTheDatabaseOpensWritesAndReadsB
         if (again->count("LookupCode") != 3000) return "count after reopening " + std::to_string(again->count("LookupCode"));
         return again->checkIndexes("LookupCode");
     });
-    EXPECT_TRUE(end.endedByItself()) << end.status << ": " << end.said;
-    EXPECT_EQ(end.said, "");
+    EXPECT_TRUE(end.endedNormally()) << end.how();
+    EXPECT_EQ(end.output, "");
 }
 
 // A map that fills grows by what the limit still allows; once nothing more fits, the write fails
@@ -107,13 +64,13 @@ TEST(ObjectDbAddressLimitTest, UnderAFourGibLimitTheDatabaseOpensWritesAndReadsB
 TEST(ObjectDbAddressLimitTest, AMapThatCannotGrowPastTheLimitFailsTheWriteWithItsText) {
     if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
     TempDir dir;
-    const ChildEnd end = inChild([&]() -> std::string {
+    const ChildOutcome end = runForked([&]() -> std::string {
         // Made before the limit: the one record written again and again under a new id.
         const std::string text(kMiB, 'y');
         LookupCode code;
         code.code = text;
         ObjectDb::setInitialMapSizeForTest(8 * kMiB);
-        if (!limitAddressSpace(addressSpaceInUse() + 96 * kMiB)) return "setrlimit failed";
+        if (!limitAddressSpaceBeyondUse(96 * kMiB)) return "setrlimit failed";
         auto db = ObjectDb::open(dir.path(), "limited", companyCollections());
         int64_t written = 0;
         std::string failure;
@@ -138,8 +95,8 @@ TEST(ObjectDbAddressLimitTest, AMapThatCannotGrowPastTheLimitFailsTheWriteWithIt
         if (whole != written) return std::to_string(whole) + " of " + std::to_string(written) + " whole";
         return "";
     });
-    EXPECT_TRUE(end.endedByItself()) << end.status << ": " << end.said;
-    EXPECT_EQ(end.said, "");
+    EXPECT_TRUE(end.endedNormally()) << end.how();
+    EXPECT_EQ(end.output, "");
 }
 
 }  // namespace
