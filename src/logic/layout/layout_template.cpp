@@ -110,6 +110,10 @@ std::string layoutTooDeepText(std::string_view what) {
            " levels deep, more than a page can show";
 }
 
+std::string unreadableLayoutText(std::string_view why) {
+    return "This layout cannot be read, so it can be neither edited nor saved here.\n" + std::string(why);
+}
+
 TemplateParseResult InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(const std::string& text) {
     TemplateParseResult result;
     // The element list stays empty; the variables as read, unless told otherwise.

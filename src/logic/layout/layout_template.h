@@ -41,6 +41,9 @@ bool jsonNestedDeeperThan(const Json& value, int maxDepth);
 bool layoutTextTooDeep(std::string_view text);
 // The refusal's text, of the layout or of a part of it ("The define 'x'").
 std::string layoutTooDeepText(std::string_view what = "The layout");
+// What the designer shows, and a save answers, for a layout text the reader refused with why:
+// such a text is neither edited nor stored over.
+std::string unreadableLayoutText(std::string_view why);
 
 // The variables of a layout text in the order of their first define line: a decoded JSON value,
 // or the text of a value that is no JSON by itself (a fragment, such as a few object members).

@@ -168,7 +168,10 @@ std::string LayoutDesignerForm::save(PageRef context, const GenControls& control
     if (!designer) return "Error saving template: Layout designer control not found";
     const std::string text = designerText(*designer);
     if (StringTools::trim(text).empty()) return kEmpty;
-    if (InvoiceCanvasBuilder::parseInvoiceTemplate(text).empty()) return kInvalid;
+    // A text the designer could not read is the one it was opened on: the refusal keeps it stored.
+    const TemplateParseResult read = InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(text);
+    if (!read.error.empty()) return unreadableLayoutText(read.error);
+    if (read.invoiceData.empty()) return kInvalid;
     Result<std::string> name = layoutName(objectId);
     if (!name.ok()) return "Error saving template: " + name.error();
     if (hasJsonArgument(args) && objectId < 0 && context.mounted()) {
