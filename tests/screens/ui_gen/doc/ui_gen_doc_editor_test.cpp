@@ -460,10 +460,8 @@ TEST_F(DocEditorTest, PayOpensThePaymentFormAndTheHeldDocumentTakesTheStoredPaym
     // What the payment form stores while it is open.
     host.holdNextWait();
     GenControlPtr pay = Field::getControl(controls, "btnPay");
-    std::optional<std::string> answer;
-    spawn([](GenControlPtr c, GenControls list, PageRef page, std::optional<std::string>* out) -> Task<void> {
-        *out = co_await c->validate(list, page);
-    }(pay, controls, host.ref(), &answer), [](const std::string&) {});
+    test::SharedAnswer<std::string> answer;
+    spawn(test::keepAnswer(pay->validate(controls, host.ref()), answer), [](const std::string&) {});
     ASSERT_EQ(host.heldCount(), 1u);
     // One action at a time: Add row waits for the payment form.
     EXPECT_EQ(press(controls, "btnAddRow"), "");

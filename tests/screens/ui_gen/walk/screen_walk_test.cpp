@@ -65,6 +65,7 @@
 #include "screens/ui_gen/walk/screen_walk.h"
 #include "screens/ui_gen/walk/walk_folder.h"
 #include "store/dao_client/unit_of_work.h"
+#include "support/answer_of.h"
 #include "support/program_start.h"
 #include "support/shown_controls.h"
 #include "support/temp_dir.h"
@@ -132,8 +133,6 @@ const std::vector<std::pair<std::string, std::string>>& skipped() {
     return list;
 }
 
-Task<void> keepMenu(std::string name, std::optional<MenuItems>* out) { out->emplace(co_await loadMenuItems(name)); }
-
 class Walk {
 public:
     explicit Walk(MainPage& window) : window_(window), app_(CountingApplication::instance()) {}
@@ -143,8 +142,9 @@ public:
     int busiestSeen() const { return busiestSeen_; }
 
     MenuItems menu(const std::string& name) {
-        std::optional<MenuItems> items;
-        spawn(keepMenu(name, &items), [this, name](const std::string& e) { fail("the menu " + name + ": " + e); });
+        test::SharedAnswer<MenuItems> items;
+        spawn(test::keepAnswer(loadMenuItems(name), items),
+              [this, name](const std::string& e) { fail("the menu " + name + ": " + e); });
         (void)QTest::qWaitFor([&] { return items.has_value(); }, 10000);
         return items.value_or(MenuItems{});
     }
