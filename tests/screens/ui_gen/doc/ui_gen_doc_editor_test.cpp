@@ -433,6 +433,31 @@ TEST_F(DocEditorTest, InsertDeleteAndMoveStoreFirstRenumberTheCardsAndKeepTheGua
     expectTotalsOfStore(controls);
 }
 
+// The handlers of a build's controls do not keep the editor that holds those controls: once a
+// later build took its place and the page let the list go, the list is freed, and a row action of
+// a card still held from it does nothing.
+TEST_F(DocEditorTest, AnEarlierBuildsListIsFreedOnceALaterBuildTookItsPlace) {
+    const Doc d = storedDoc("VF", 6, 3);
+    now = 10'000;
+    GenControls controls = build(d.id);
+    const std::vector<std::pair<std::int64_t, int>> before = storedOf(d);
+    const GenCardPtr first = card(controls, before[0].first);
+    ASSERT_TRUE(first);
+    const std::vector<std::weak_ptr<GenControl>> earlier(controls.begin(), controls.end());
+
+    const GenControls later = build(d.id);
+    controls.clear();
+    size_t alive = 0;
+    for (const std::weak_ptr<GenControl>& c : earlier) alive += c.expired() ? 0 : 1;
+    EXPECT_EQ(alive, 0u);
+    now += 600;
+    EXPECT_EQ(answerOf(first->actions[0].onPressed()), "");
+    EXPECT_EQ(storedOf(d), before);
+    // The later build's own cards still act.
+    EXPECT_EQ(answerOf(card(later, before[0].first)->actions[0].onPressed()), "{CMD:REFRESH_ALL}");
+    EXPECT_EQ(storedOf(d).size(), before.size() + 1);
+}
+
 TEST_F(DocEditorTest, WhenTheCardsDisagreeAfterTheStoreChangedTheyAreBuiltAgainFromIt) {
     const Doc d = storedDoc("VF", 7, 3);
     now = 10'000;
