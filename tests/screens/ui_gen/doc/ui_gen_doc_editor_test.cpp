@@ -129,6 +129,22 @@ protected:
         for (int i = 1; i <= rowCount; ++i) storeRow(d, i, "", 1);
         return d;
     }
+    // An invoice of three stored rows with its form built at 10 s: the form, its rows as stored and
+    // the card of the first.
+    struct ThreeRows {
+        Doc doc;
+        GenControls controls;
+        std::vector<std::pair<std::int64_t, int>> stored;
+        GenCardPtr first;
+    };
+    ThreeRows buildThreeRows(std::int64_t number) {
+        ThreeRows built{storedDoc("VF", number, 3), {}, {}, nullptr};
+        now = 10'000;
+        built.controls = build(built.doc.id);
+        built.stored = storedOf(built.doc);
+        built.first = card(built.controls, built.stored[0].first);
+        return built;
+    }
     // The held document and the stored one agree on the totals the editor shows.
     void expectTotalsOfStore(const GenControls& controls) {
         ASSERT_TRUE(screen->doc);
@@ -385,11 +401,11 @@ TEST_F(DocEditorTest, AddSaveAndDeleteRowKeepTheCardsAndTotalsWithTheStore) {
 }
 
 TEST_F(DocEditorTest, InsertDeleteAndMoveStoreFirstRenumberTheCardsAndKeepTheGuard) {
-    const Doc d = storedDoc("VF", 6, 3);
-    now = 10'000;
-    GenControls controls = build(d.id);
-    const std::vector<std::pair<std::int64_t, int>> before = storedOf(d);
-    const GenCardPtr first = card(controls, before[0].first);
+    const ThreeRows built = buildThreeRows(6);
+    const Doc& d = built.doc;
+    GenControls controls = built.controls;
+    const std::vector<std::pair<std::int64_t, int>>& before = built.stored;
+    const GenCardPtr first = built.first;
     ASSERT_TRUE(first);
 
     // Less than 500 ms after the build: ignored.
@@ -437,16 +453,15 @@ TEST_F(DocEditorTest, InsertDeleteAndMoveStoreFirstRenumberTheCardsAndKeepTheGua
 // later build took its place and the page let the list go, the list is freed, and a row action of
 // a card still held from it does nothing.
 TEST_F(DocEditorTest, AnEarlierBuildsListIsFreedOnceALaterBuildTookItsPlace) {
-    const Doc d = storedDoc("VF", 6, 3);
-    now = 10'000;
-    GenControls controls = build(d.id);
-    const std::vector<std::pair<std::int64_t, int>> before = storedOf(d);
-    const GenCardPtr first = card(controls, before[0].first);
+    ThreeRows built = buildThreeRows(6);
+    const Doc& d = built.doc;
+    const std::vector<std::pair<std::int64_t, int>>& before = built.stored;
+    const GenCardPtr first = built.first;
     ASSERT_TRUE(first);
-    const std::vector<std::weak_ptr<GenControl>> earlier(controls.begin(), controls.end());
+    const std::vector<std::weak_ptr<GenControl>> earlier(built.controls.begin(), built.controls.end());
 
     const GenControls later = build(d.id);
-    controls.clear();
+    built.controls.clear();
     size_t alive = 0;
     for (const std::weak_ptr<GenControl>& c : earlier) alive += c.expired() ? 0 : 1;
     EXPECT_EQ(alive, 0u);
