@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -186,8 +187,9 @@ TEST_F(PluginHostileChild, RunsOneCase) {
     std::printf("HOSTILE-ANSWER %s\nHOSTILE-NEXT %s\nHOSTILE-GREW-MB %ld\n", answer.substr(0, 400).c_str(), next.c_str(), grewMb);
 }
 
-// Rounds of one plug-in function on a worker, each answer checked; the count of bad answers.
-Task<void> rounds(int count, HostValue controls, int* bad, bool* done) {
+// Rounds of one plug-in function on a worker, each answer checked; the count of bad answers. What
+// it counts is shared with it: a flow that ends after the test gave up writes into live memory.
+Task<void> rounds(int count, HostValue controls, std::shared_ptr<int> bad, std::shared_ptr<bool> done) {
     for (int k = 0; k < count; ++k) {
         auto r = co_await PluginHooks::run("TT", "h", {controls});
         if (!r.ok() || r.value().list.size() != 20) ++*bad;
@@ -209,15 +211,16 @@ TEST_F(PluginHostileChild, TwoFlowsCallingOneRuntimeAtOnceTakeTurns) {
     std::vector<HostValue> items;
     for (int k = 0; k < 20; ++k) items.push_back(HostValue::ofMap({"n", "text"}, {HostValue::integer(k), HostValue::of("item " + std::to_string(k))}));
     const HostValue controls = HostValue::ofList(items);
-    int bad = 0;
-    bool first = false, second = false;
-    spawn(rounds(200, controls, &bad, &first), [](const std::string& e) { ADD_FAILURE() << e; });
-    spawn(rounds(200, controls, &bad, &second), [](const std::string& e) { ADD_FAILURE() << e; });
+    auto bad = std::make_shared<int>(0);
+    auto first = std::make_shared<bool>(false);
+    auto second = std::make_shared<bool>(false);
+    spawn(rounds(200, controls, bad, first), [](const std::string& e) { ADD_FAILURE() << e; });
+    spawn(rounds(200, controls, bad, second), [](const std::string& e) { ADD_FAILURE() << e; });
     QElapsedTimer timer;
     timer.start();
-    while (!(first && second) && timer.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_TRUE(first && second);
-    EXPECT_EQ(bad, 0);
+    while (!(*first && *second) && timer.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(*first && *second);
+    EXPECT_EQ(*bad, 0);
 }
 
 std::string selfPath() {

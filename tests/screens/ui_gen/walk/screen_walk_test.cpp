@@ -73,6 +73,7 @@
 #include "screens/ui_gen/walk/screen_walk.h"
 #include "screens/ui_gen/walk/walk_folder.h"
 #include "store/dao_client/unit_of_work.h"
+#include "support/answer_of.h"
 #include "support/program_start.h"
 #include "support/shown_controls.h"
 #include "support/temp_dir.h"
@@ -152,8 +153,6 @@ const std::vector<std::pair<std::string, std::string>>& skipped() {
     return list;
 }
 
-Task<void> keepMenu(std::string name, std::optional<MenuItems>* out) { out->emplace(co_await loadMenuItems(name)); }
-
 Task<void> askPreview(GenController* controller, std::string table, GenRequest r,
                       std::shared_ptr<std::optional<bool>> given) {
     const GenControls controls = co_await controller->genPreviewGetControls(std::move(table), std::move(r));
@@ -172,8 +171,9 @@ public:
     int busiestSeen() const { return busiestSeen_; }
 
     MenuItems menu(const std::string& name) {
-        std::optional<MenuItems> items;
-        spawn(keepMenu(name, &items), [this, name](const std::string& e) { fail("the menu " + name + ": " + e); });
+        test::SharedAnswer<MenuItems> items;
+        spawn(test::keepAnswer(loadMenuItems(name), items),
+              [this, name](const std::string& e) { fail("the menu " + name + ": " + e); });
         (void)QTest::qWaitFor([&] { return items.has_value(); }, 10000);
         return items.value_or(MenuItems{});
     }

@@ -704,7 +704,9 @@ TEST_F(FormLayoutTest, ShortcutsActOnTheTopPageOnlyAndAHeldButtonTakesNoSecondPr
     held->setFocus();
     QTest::keyClick(held, Qt::Key_Space);
     EXPECT_EQ(*top->heldCalls, 2);
+    // The click resumes the flow through the event loop: it ends before the test does.
     release.click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !PageStack::hostFor(held)->actions().busy(); }, 2000));
 }
 
 TEST_F(FormLayoutTest, ControlsToWidgetCommandsGoToItsOwner) {

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <QtPdf/QPdfDocument>
+#include <QtPdf/QPdfPageRenderer>
 #include <QtPdfWidgets/QPdfView>
 #include <algorithm>
 #include <cmath>
@@ -468,6 +469,17 @@ Task<void> BarcodeScannerControl::onValueChanged(QPointer<BarcodeScannerControl>
 
 // ---- PdfControl
 
+namespace {
+// Deletes a PDF view. Qt stops the thread of a view's page renderer when the view goes but never
+// frees it; a renderer made single-threaded first frees its thread itself.
+void deletePdfView(QPdfView* view) {
+    if (!view) return;
+    for (QPdfPageRenderer* renderer : view->findChildren<QPdfPageRenderer*>())
+        renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
+    delete view;
+}
+}  // namespace
+
 PdfControl::PdfControl(const RendererInput& input, QWidget* parent)
     : ControlRenderer(input.slot.control, input.state, parent) {
     setObjectName("pdfControl");
@@ -504,14 +516,15 @@ void PdfControl::applyHeight() {
     setMaximumSize(width_, h);
 }
 
+PdfControl::~PdfControl() { deletePdfView(std::exchange(view_, nullptr)); }
+
 void PdfControl::updateFrom(const GenControl&) { refresh(); }
 
 void PdfControl::refresh() {
     const std::optional<std::string> file = MediaRules::pdfFileOf(control_->pdfFilePath);
     const std::string wanted = file.value_or(std::string());
     if (wanted == shown_ && (view_ || wanted.empty())) return;
-    delete view_;
-    view_ = nullptr;
+    deletePdfView(std::exchange(view_, nullptr));
     delete document_;
     document_ = nullptr;
     shown_.clear();

@@ -178,6 +178,7 @@ class PdfControl : public ControlRenderer {
     Q_OBJECT
 public:
     PdfControl(const RendererInput& input, QWidget* parent);
+    ~PdfControl() override;
     // Null while the box is empty.
     QPdfView* view() const { return view_; }
     QPdfDocument* document() const { return document_; }
