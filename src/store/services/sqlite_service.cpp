@@ -97,15 +97,17 @@ public:
     // Statements with bound values, prepared once per connection and text: the stores repeat
     // the same few texts per table, and preparing is most of the cost of a one-row statement.
     // Declared after db, so they are finalised before it closes.
+    // Its values are all bound again before each run (bindAll binds every placeholder or none),
+    // so the last run's are not cleared first.
     SQLite::Statement& prepared(const std::string& sql) {
         auto it = statements.find(sql);
         if (it == statements.end()) {
-            if (statements.size() >= kMaxStatements) statements.clear();
-            it = statements.emplace(sql, std::make_unique<SQLite::Statement>(db, sql)).first;
+            if (statements.size() >= kMaxStatements) evictLeastRecent(statements);
+            it = statements.emplace(sql, KeptStatement{std::make_unique<SQLite::Statement>(db, sql)}).first;
         }
-        it->second->tryReset();
-        it->second->clearBindings();
-        return *it->second;
+        it->second.lastUse = ++uses;
+        it->second.statement->tryReset();
+        return *it->second.statement;
     }
 
     // The same, on the engine's own interface, for the scans and readers that read columns in
@@ -149,16 +151,14 @@ public:
             return Raw(st, nullptr, nullptr, nullptr, std::move(own));
         }
         if (it == rawStatements.end()) {
-            // Statements in use are kept: their callers still step them.
-            if (rawStatements.size() >= kMaxStatements)
-                for (auto at = rawStatements.begin(); at != rawStatements.end();)
-                    at = at->second.inUse ? std::next(at) : rawStatements.erase(at);
+            if (rawStatements.size() >= kMaxStatements) evictLeastRecent(rawStatements);
             it = rawStatements
                      .emplace(sql, RawStatement{prepare(sql, SQLITE_PREPARE_PERSISTENT),
                                                 std::make_unique<SqlCursor::Memo>(),
                                                 std::make_unique<SqlCursor::Memo>(), false})
                      .first;
         }
+        it->second.lastUse = ++uses;
         return Raw(it->second.statement.get(), it->second.memo.get(), it->second.names.get(), &it->second.inUse,
                    nullptr);
     }
@@ -177,7 +177,25 @@ private:
         std::unique_ptr<SqlCursor::Memo> memo;
         std::unique_ptr<SqlCursor::Memo> names;
         bool inUse = false;
+        uint64_t lastUse = 0;
     };
+    struct KeptStatement {
+        std::unique_ptr<SQLite::Statement> statement;
+        uint64_t lastUse = 0;
+    };
+    static bool inUse(const KeptStatement&) { return false; }
+    static bool inUse(const RawStatement& kept) { return kept.inUse; }
+    // A full cache lets go of the statement whose last run lies furthest back, not of all of them:
+    // the lookups that run all the time stay prepared however many other texts come and go (a
+    // save's updates name the columns that changed, and so make texts of their own). A statement
+    // being stepped is kept, as its caller still steps it.
+    template <typename Kept>
+    static void evictLeastRecent(std::unordered_map<std::string, Kept>& kept) {
+        auto oldest = kept.end();
+        for (auto at = kept.begin(); at != kept.end(); ++at)
+            if (!inUse(at->second) && (oldest == kept.end() || at->second.lastUse < oldest->second.lastUse)) oldest = at;
+        if (oldest != kept.end()) kept.erase(oldest);
+    }
     // Every row inserted, updated or deleted on this connection, a trigger's too (a table with a
     // trigger is never emptied by the shortcut that passes the hook by).
     // The engine names the row by its new id only when an update changes a row's id: nothing
@@ -190,7 +208,9 @@ private:
     static inline std::atomic<uint64_t> nextSerial{0};
     std::vector<Watched> watched;
     static constexpr size_t kMaxStatements = 256;
-    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements;
+    // The runs of the connection's kept statements, counted: which one ran last.
+    uint64_t uses = 0;
+    std::unordered_map<std::string, KeptStatement> statements;
     std::unordered_map<std::string, RawStatement> rawStatements;
 };
 
@@ -578,15 +598,18 @@ void recordPlan(SqliteConnection& c, const std::string& sql, const SqlValues& va
     recorder(sql, details);
 }
 
-// Resets the statement and drops its bound values when the run leaves, however it leaves.
+// Resets the statement when the run leaves, however it leaves; with views bound (texts that the
+// caller keeps only until the run ends) it also drops them. Values bound as copies stay: every
+// placeholder is bound again before the next run (bindValues binds all of them or none).
 struct RawRunDone {
     sqlite3_stmt* st;
-    explicit RawRunDone(sqlite3_stmt* statement) : st(statement) {}
+    bool dropViews;
+    RawRunDone(sqlite3_stmt* statement, bool viewsBound) : st(statement), dropViews(viewsBound) {}
     RawRunDone(const RawRunDone&) = delete;
     RawRunDone& operator=(const RawRunDone&) = delete;
     ~RawRunDone() {
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+        if (dropViews) sqlite3_clear_bindings(st);
     }
 };
 
@@ -598,7 +621,7 @@ void stepRows(SqliteConnection& c, const std::string& sql, const SqlValues& valu
     recordPlan(c, sql, values);
     const SqliteConnection::Raw prepared = c.preparedRaw(sql);
     sqlite3_stmt* st = prepared.statement();
-    const RawRunDone done{st};
+    const RawRunDone done{st, false};
     bindAllRaw(st, values);
     const SqlCursor cursor(st, (prepared.*kept)());
     for (;;) {
@@ -703,7 +726,7 @@ void executeViews(SqliteConnection& c, const std::string& sql, const SqlValueVie
     const SqliteConnection::Raw prepared = c.preparedRaw(sql);
     sqlite3_stmt* st = prepared.statement();
     // No view of the caller's texts stays with the statement.
-    const RawRunDone done{st};
+    const RawRunDone done{st, true};
     bindViews(st, values);
     for (;;) {
         const int rc = sqlite3_step(st);
