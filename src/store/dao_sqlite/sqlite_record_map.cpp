@@ -923,10 +923,10 @@ void readServerCommon(BaseOM& om, size_t index, const Cell& v) {
 // Reads the row through the plan, cell(column) giving each value; the column being read is kept
 // in fieldName (a name that lives as long as the plan's table) and the list element in index, for
 // the error.
-// kept: the plan as kept with its statement, whose counts a batch keeps by slot for the following
-// rows; null for a plan made for this row alone.
+// kept: what holds the plan with its statement, whose counts a batch keeps by slot for the
+// following rows; null for a plan made for this row alone.
 template <typename CellAt>
-void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_ptr<const ReadPlan>* kept,
+void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_ptr<const void>* kept,
                   CellAt&& cell, std::string_view& fieldName, int64_t& index) {
     const DicFieldMap& fields = *plan.fields;
     // The plan's members are those of the record class it was made for.
@@ -1007,14 +1007,20 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_p
 
 // The plan kept with the statement, or a new one kept for its next runs: made again when the
 // statement was prepared again (SqlCursor::memo), or when the table's fields or the record class
-// are not those it was made for. The fields only grow by computed ones once made.
-std::shared_ptr<const ReadPlan> planOf(const SqlCursor& row, const std::shared_ptr<const DicTable>& table,
-                                       const RecordSchema& schema) {
-    std::shared_ptr<const ReadPlan> kept = std::static_pointer_cast<const ReadPlan>(row.memo());
+// are not those it was made for. The fields only grow by computed ones once made. holder is set
+// to what holds the plan: the statement's memo, looked at in place (a row's read counts no
+// holder of it), or made for a new plan.
+const ReadPlan* planOf(const SqlCursor& row, const std::shared_ptr<const DicTable>& table, const RecordSchema& schema,
+                       std::shared_ptr<const void>& made, const std::shared_ptr<const void>*& holder) {
     const DicFieldMap& fields = table->fields();
-    if (kept && kept->fields == &fields && kept->fieldCount == fields.size() && kept->schema == &schema &&
-        kept->set == SqliteSchema::commonSet(*table))
-        return kept;
+    if (const std::shared_ptr<const void>* memo = row.keptMemo()) {
+        const auto* kept = static_cast<const ReadPlan*>(memo->get());
+        if (kept->fields == &fields && kept->fieldCount == fields.size() && kept->schema == &schema &&
+            kept->set == SqliteSchema::commonSet(*table)) {
+            holder = memo;
+            return kept;
+        }
+    }
     auto plan = std::make_shared<ReadPlan>();
     plan->table = table;
     const int n = row.columnCount();
@@ -1028,8 +1034,11 @@ std::shared_ptr<const ReadPlan> planOf(const SqlCursor& row, const std::shared_p
         if (it == first.end()) return std::nullopt;
         return it->second;
     });
-    row.keepMemo(plan);
-    return plan;
+    const ReadPlan* answer = plan.get();
+    made = std::move(plan);
+    row.keepMemo(made);
+    holder = &made;
+    return answer;
 }
 
 std::string rowName(const Cell& id) {
@@ -1335,10 +1344,12 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlCursor& row,
                                   const std::shared_ptr<const DicTable>& table) {
     std::string_view fieldName;
     int64_t index = -1;  // the list element being read; -1 for a single value
-    std::shared_ptr<const ReadPlan> plan;
+    std::shared_ptr<const void> made;
+    const std::shared_ptr<const void>* holder = nullptr;
+    const ReadPlan* plan = nullptr;
     try {
-        plan = planOf(row, table, record.schema());
-        readWithPlan(record, *plan, &plan, [&row](int column) { return cellOf(row, column); }, fieldName, index);
+        plan = planOf(row, table, record.schema(), made, holder);
+        readWithPlan(record, *plan, holder, [&row](int column) { return cellOf(row, column); }, fieldName, index);
         return "";
     } catch (const std::exception& e) {
         const Cell id = plan && plan->idColumn >= 0 ? cellOf(row, plan->idColumn) : Cell{};

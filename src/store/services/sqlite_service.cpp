@@ -286,13 +286,18 @@ std::vector<DynValue> SqlCursor::rowValues() const {
 }
 
 std::shared_ptr<const void> SqlCursor::memo() const {
+    const std::shared_ptr<const void>* kept = keptMemo();
+    return kept ? *kept : nullptr;
+}
+
+const std::shared_ptr<const void>* SqlCursor::keptMemo() const {
     if (!memo_ || !memo_->value) return nullptr;
     const int prepared = sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement_), SQLITE_STMTSTATUS_REPREPARE, 0);
     if (prepared != memo_->preparedAt) {
         memo_->value.reset();
         return nullptr;
     }
-    return memo_->value;
+    return &memo_->value;
 }
 
 void SqlCursor::keepMemo(std::shared_ptr<const void> value) const {

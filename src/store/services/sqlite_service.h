@@ -114,6 +114,9 @@ public:
     // What was kept for the statement while its columns stayed the same; null when nothing was or
     // it has been prepared again since.
     std::shared_ptr<const void> memo() const;
+    // The same as it is kept with the statement, without a copy (for a reader that asks at every
+    // row): valid while the statement is being stepped and nothing is kept in its place.
+    const std::shared_ptr<const void>* keptMemo() const;
     // Keeps value with the statement (nothing when the statement keeps nothing).
     void keepMemo(std::shared_ptr<const void> value) const;
     // The engine's statement, for the engine's own readers (sqlite_cursor_value.h).
