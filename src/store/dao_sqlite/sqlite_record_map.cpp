@@ -661,10 +661,11 @@ void check(const std::string& error) {
 
 thread_local RecordReadBatch* currentBatch = nullptr;
 
-// A list's configured length: each count asks the folder's settings, so a batch keeps it.
-int64_t listCount(const std::string& key) {
+// A list's configured length: each count asks the folder's settings, so a batch keeps it. slot:
+// the key's place among the counts (FolderHooks::countSlot), found once per plan; -1 asks by the key.
+int64_t listCount(const std::string& key, int slot = -1) {
     if (RecordReadBatch* batch = RecordReadBatch::current()) return batch->count(key);
-    return FolderHooks::count(key);
+    return slot >= 0 ? FolderHooks::countAt(slot) : FolderHooks::count(key);
 }
 
 // --- The plan of a read: which column goes where ---
@@ -705,8 +706,10 @@ struct ReadPlan {
     std::vector<PlanStep> steps;
     // The column of the local id, -1 when none (the row's name in an error).
     int idColumn = -1;
-    // The count keys of the lists, each once: a row asks each of them once.
+    // The count keys of the lists, each once: a row asks each of them once. With each, its place
+    // among the folder's counts, found when the plan is made rather than at every row.
     std::vector<const std::string*> countKeys;
+    std::vector<int> countSlots;
 };
 
 // The types of the accessors bindStandardAccessors gives: a field whose accessors are those may
@@ -762,7 +765,10 @@ void makePlan(ReadPlan& plan, const DicTable& table, const RecordSchema& schema,
             auto known = std::find_if(plan.countKeys.begin(), plan.countKeys.end(),
                                       [&f](const std::string* key) { return *key == f.repeatCountKey; });
             step.countSlot = static_cast<int>(known - plan.countKeys.begin());
-            if (known == plan.countKeys.end()) plan.countKeys.push_back(&f.repeatCountKey);
+            if (known == plan.countKeys.end()) {
+                plan.countKeys.push_back(&f.repeatCountKey);
+                plan.countSlots.push_back(FolderHooks::countSlot(f.repeatCountKey));
+            }
         }
         plan.steps.push_back(step);
     }
@@ -938,9 +944,9 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_p
     auto countOf = [&](const DicField& f, int slot) {
         const auto at = static_cast<size_t>(slot);
         if (batch) return batch->planCount(*kept, at, f.repeatCountKey);
-        if (at >= counts.size()) return listCount(f.repeatCountKey);
+        if (at >= counts.size()) return listCount(f.repeatCountKey, plan.countSlots[at]);
         if (!counted[at]) {
-            counts[at] = listCount(f.repeatCountKey);
+            counts[at] = listCount(f.repeatCountKey, plan.countSlots[at]);
             counted[at] = true;
         }
         return counts[at];
