@@ -77,8 +77,10 @@
 #include "store/dao_client/loyalty_ldao.h"
 #include "store/dao_client/status_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_sdao.h"
 #include "store/objectdb_dao/doc_idao.h"
+#include "store/objectdb_dao/item_idao.h"
 #include "store/objectdb_dao/collection_descriptor.h"
 #include "store/services/sqlite_service.h"
 #include "store/services/store/sync_and_store_service.h"
@@ -1592,14 +1594,44 @@ void BM_RestoreWholeDatabaseWithReopen(benchmark::State& state) {
 BENCHMARK(BM_RestoreWholeDatabaseWithReopen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
 
 // --- The import of 100,000 items in pages of 500, and the folder's files and opening ---
-// Run last: the imported items stay in the folder (codes "IMP..." that no other block reads).
+// The imported items (codes "IMP..." that no other block reads) stay in the folder until the next
+// run of the import, which takes them away first: each run stores the same items into the same
+// folder, the items block's 100,000 items in it (made first, whatever order the runs come in).
+// Kept from one run to the next, a repeated run (REPETITIONS) stored them again beside the
+// earlier ones, into a table and a text index 100,000 rows larger each time.
 
 const int kImportItems = bench::sized(100'000, 1'000);
 
+std::string importedCode(const std::string& prefix, int i) { return bench::code(prefix.c_str(), i, 7); }
+
+// The items an earlier run imported with that prefix, taken away for good.
+void removeImported(const std::string& prefix) {
+    if (SessionService::isSqlite()) {
+        // The codes of the prefix lie between it and the prefix with its last letter the next one.
+        std::string after = prefix;
+        ++after.back();
+        bench::check(SqliteService::tryExecuteSqlSync("DELETE FROM [Item] WHERE [itemId] >= ? AND [itemId] < ?",
+                                                      {prefix, after}),
+                     "the imported items taken away");
+        return;
+    }
+    const ItemIDAO store;
+    bench::check(UnitOfWork::run([&] {
+                     for (int i = 0; i < kImportItems; ++i) {
+                         const Result<int64_t> id = ItemLDAO::get_idFromItemIdSync(importedCode(prefix, i));
+                         if (!id.ok()) return id.error();
+                         if (id.value() > 0) store.deleteSync(id.value());
+                     }
+                     return std::string();
+                 }),
+                 "the imported items taken away");
+}
+
 void BM_ImportItemsInPagesOf500(benchmark::State& state) {
-    openOnce();
+    prepareItems();
     useEngine(state);
     const std::string prefix = state.range(0) == 0 ? "IMPS" : "IMPO";
+    removeImported(prefix);
     for (auto _ : state) {
         for (int at = 0; at < kImportItems; at += kPage) {
             state.PauseTiming();
@@ -1607,7 +1639,7 @@ void BM_ImportItemsInPagesOf500(benchmark::State& state) {
             page.reserve(kPage);
             for (int i = at; i < at + kPage; ++i) {
                 Item item;
-                item.itemId = bench::code(prefix.c_str(), i, 7);
+                item.itemId = importedCode(prefix, i);
                 item.names = {"Imported item " + std::to_string(i)};
                 item.familyCode = "F" + std::to_string(i % 50);
                 item.salePrice = 1 + i % 97;
