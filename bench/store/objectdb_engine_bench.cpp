@@ -1,7 +1,8 @@
 // The object-database engine: document rows (57 properties) put in pages of 500 into the object
 // database and, for comparison, into the SQLite store; then, among them, a lookup by index, a
-// whole decode, one property, and a walk of 1,000 keys of an index range; then the record codec
-// alone on stored bytes (no fetch), with and without the checksum check. Run by hand:
+// whole decode, one property, and a walk of 1,000 keys of an index range; the page check of an
+// opening over the whole file; then the record codec alone on stored bytes (no fetch), with and
+// without the checksum check. Run by hand:
 //   build-<name>/bench/objectdb_engine_bench
 // It works in a temporary folder of its own and removes it at the end.
 
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/objectdb_dao/collection_descriptor.h"
 #include "store/objectdb_dao/object_db.h"
+#include "store/objectdb_dao/page_check.h"
 #include "store/objectdb_dao/record_codec.h"
 #include "support/bench_folder.h"
 
@@ -178,6 +182,24 @@ void BM_IndexRange1000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IndexRange1000)->Unit(benchmark::kMicrosecond);
+
+// The check of every page that each opening of a file makes before the library reads it, over the
+// file that BM_PutObjectDb wrote (in the page cache): its cost per GiB of file.
+void BM_PageCheckAtOpen(benchmark::State& state) {
+    if (!ready(state)) return;
+    const std::string file = db()->file().string();
+    const double bytes = static_cast<double>(std::filesystem::file_size(file));
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        bool metaMissing = false;
+        const std::string bad = checkDatabasePagesOfFile(file, std::nullopt, metaMissing);
+        if (!bad.empty()) state.SkipWithError(bad.c_str());
+    }
+    const double seconds = secondsSince(start) / static_cast<double>(state.iterations());
+    state.counters["file_MiB"] = bytes / (1 << 20);
+    state.counters["s_per_GiB"] = seconds / (bytes / (1 << 30));
+}
+BENCHMARK(BM_PageCheckAtOpen)->Unit(benchmark::kMillisecond);
 
 // --- The codec alone ---
 

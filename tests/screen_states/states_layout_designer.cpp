@@ -114,6 +114,8 @@ std::vector<ScreenState> layoutDesignerStates() {
         {"layout-designer-image-only", "the designer for pictures only, the logo selected",
          designerWindow(&builtInText, imageOnly, 1000, 900), [](QWidget& w) { return chooseNode(w, "image"); }},
         {"layout-designer-read-only", "the read-only page of a built-in layout", readOnlyWindow(), {}},
+        {"layout-designer-unreadable", "the designer on a layout nested too deep: why, in place of its panels",
+         designerWindow([] { return std::string(100000, '[') + std::string(100000, ']'); }, inline_, 1000, 900), {}},
         {"layout-designer-full-screen", "the designer as the full-screen dialog shows it, 1600 wide, a text selected",
          designerWindow(&builtInText, full, 1600, 1000), [](QWidget& w) { return chooseNode(w, "text:"); }},
     };

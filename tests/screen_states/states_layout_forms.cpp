@@ -33,7 +33,8 @@ namespace layout_forms_states {
 
 using settings_states::must;
 
-std::int64_t lfStore(const std::string& code, const std::string& name) {
+// A layout of the default template, or of that text.
+std::int64_t lfStore(const std::string& code, const std::string& name, const std::string& text = "") {
     SettingsLayoutStore store;
     if (Result<std::optional<LookupCode>> same = store.dao().getByCode(code); same.ok() && same.value())
         return same.value()->id;
@@ -43,7 +44,7 @@ std::int64_t lfStore(const std::string& code, const std::string& name) {
     c.valueAlphas[0] = code;
     c.valueAlphas[1] = name;
     c.valueAlphas[4] = SettingsLayoutStore::kPdf;
-    c.valueComment = LayoutDesignerForm::starterTemplate();
+    c.valueComment = text.empty() ? LayoutDesignerForm::starterTemplate() : text;
     must(store.save(c), "a layout");
     return c.id;
 }
@@ -75,13 +76,16 @@ std::function<std::unique_ptr<QWidget>()> lfList(std::string tableName, bool sys
     };
 }
 
+// The form on a stored layout: "SHOP_INVOICE", or "BROKEN" holding storedText when one is given.
 std::function<std::unique_ptr<QWidget>()> lfForm(std::string tableName, std::string title, bool stored,
-                                                 std::optional<GenArgs> args, int height, bool system = false) {
+                                                 std::optional<GenArgs> args, int height, bool system = false,
+                                                 std::string storedText = "") {
     return [=]() -> std::unique_ptr<QWidget> {
         std::int64_t id = 0;
-        settings_states::openAs("local-only", [&id, stored] {
+        settings_states::openAs("local-only", [&id, stored, &storedText] {
             lfLayouts();
-            if (stored) id = lfStore("SHOP_INVOICE", "Shop invoice");
+            if (stored)
+                id = storedText.empty() ? lfStore("SHOP_INVOICE", "Shop invoice") : lfStore("BROKEN", "Broken", storedText);
         });
         if (system) lfAsSystem();
         auto window = std::make_unique<MainPage>(InitAppData{"/login"});
@@ -111,6 +115,11 @@ std::vector<ScreenState> layoutFormsStates() {
          lfList(GenListForms::layoutDesignerForm), [](QWidget& w) { return waitForShownCards(w, 3); }},
         {"layout-designer-form", "a stored layout in the designer, on the default invoice template",
          lfForm(GenListForms::layoutDesignerForm, "Layout Designer - SHOP_INVOICE", true, std::nullopt, 900),
+         waitForShownForm},
+        {"layout-designer-form-unreadable",
+         "a stored layout that is no JSON in the designer: why it cannot be read, in place of the panels",
+         lfForm(GenListForms::layoutDesignerForm, "Layout Designer - BROKEN", true, std::nullopt, 900, false,
+                "define page = A4\n{\"type\": \"text\", \"text\": \"Hello\""),
          waitForShownForm},
         {"layout-json-editor", "the JSON editor on a layout's template, in a fixed font, with its Save",
          lfForm(GenListForms::layoutJsonEditorForm, "Layout JSON", false,

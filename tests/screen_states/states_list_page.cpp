@@ -1,3 +1,4 @@
+#include <QSize>
 #include <QTest>
 #include <stdexcept>
 
@@ -5,6 +6,7 @@
 #include "app/main/main_page.h"
 #include "screen_state.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
@@ -89,6 +91,21 @@ std::string waitForSplit(QWidget& window) {
     return "";
 }
 
+// Layout C drawn at 1280 wide, then the window taken to 1024, 1920 and back to 1280: the halves and
+// the preview's fields follow each size as a page drawn at it would show them.
+std::string resizeSplit(QWidget& window) {
+    if (std::string e = waitForSplit(window); !e.empty()) return e;
+    GenListPage* page = shownListPage(window);
+    const ControlsToWidget* preview = page->preview();
+    for (const QSize size : {QSize(1024, 800), QSize(1920, 1080), QSize(1280, 800)}) {
+        window.resize(size);
+        if (!QTest::qWaitFor([&] { return page->width() == size.width(); })) return "the page kept its width";
+        QTest::qWait(50);
+    }
+    if (page->preview() != preview) return "the preview was built again";
+    return "";
+}
+
 // Layout A: the list alone on a phone.
 std::string waitForPhoneList(QWidget& window) {
     GenListPage* page = shownListPage(window);
@@ -117,6 +134,11 @@ std::vector<ScreenState> listPageStates() {
     return {
         {"list-page-preview-1200", "a list page with the preview of its first record, 1200 wide",
          openCustomers(1200, 760), waitForSplit},
+        {"list-page-preview-1280", "the list page and its preview at 1280x800", openCustomers(1280, 800), waitForSplit},
+        {"list-page-preview-1920", "the list page and its preview at 1920x1080", openCustomers(1920, 1080), waitForSplit},
+        {"list-page-preview-resized-1280",
+         "the list page drawn at 1280x800, taken to 1024, 1920 and back to 1280: as if drawn at 1280",
+         openCustomers(1280, 800), resizeSplit},
         {"list-page-phone", "the same list on a phone: the list alone (layout A)", openCustomers(400, 760),
          waitForPhoneList},
         {"list-page-phone-preview", "the same list on a phone after a tap: the preview in its place (layout B)",

@@ -26,6 +26,7 @@
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "support/answer_of.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
@@ -162,11 +163,10 @@ std::string checkTwo(const GenControls& controls) {
         ++checked;
     }
     if (checked != 2 || !last->validate) return "fewer than two open tickets";
-    std::string answer;
-    spawn([](GenControlPtr box, GenControls list, std::string* out) -> Task<void> {
-        *out = co_await box->validate(list, PageRef());
-    }(last, controls, &answer), [](const std::string&) {});
-    return answer == "{CMD:UPDATE_CONTROLS}" ? "" : "the selection answered " + answer;
+    test::SharedAnswer<std::string> answer;
+    spawn(test::keepAnswer(last->validate(controls, PageRef()), answer), [](const std::string&) {});
+    const std::string answered = answer.value_or("");
+    return answered == "{CMD:UPDATE_CONTROLS}" ? "" : "the selection answered " + answered;
 }
 
 // Card 5.00 typed, then the cash button fills the rest; each change runs as the field's would.

@@ -8,14 +8,17 @@
 
 #include "base/tools/date_time.h"
 #include "model/om_api/doc.h"
+#include "model/om_api/doc_payment.h"
 #include "model/om_api/item.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/size_grid.h"
 #include "model/om_api/third_party.h"
 #include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "support/must.h"
 
 namespace neska::test {
 
@@ -82,6 +85,20 @@ inline Doc storeDoc(const std::string& journalId, const std::string& type, const
     doc.sysUId = "uid-doc-" + doc.docId;
     EXPECT_EQ(DocLDAO::justSaveSync(doc), "");
     return doc;
+}
+
+// A stored payment of the document in that mode, with a new id.
+inline DocPayment storePayment(const Doc& d, const std::string& modeCode, double amount,
+                               const std::string& comment = "") {
+    DocPayment p = must(DocPaymentLDAO::create());
+    p.doc_id = d.id;
+    p.journalId = d.journalId;
+    p.number = d.number;
+    p.paymentModeCode = modeCode;
+    p.amount = amount;
+    p.comment = comment;
+    EXPECT_EQ(DocPaymentLDAO::justSaveSync(p), "");
+    return p;
 }
 
 }  // namespace neska::test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace neska::test {
 namespace {
 
@@ -117,6 +120,46 @@ TEST(ServerWhere, RefusesTextsItCannotRead) {
         ServerWhere w = ServerWhere::parse(text);
         EXPECT_NE(w.error(), "") << text;
         EXPECT_FALSE(w.matches(whereRecord())) << text;
+    }
+}
+
+// Filters come from requests: parentheses and NOT nest only as deep as a JSON text may, while a
+// chain of terms and a pattern of wildcards may be as long as the text is, and neither costs
+// the parser or the match a level of its own.
+TEST(ServerWhere, NestingIsBoundedWhileChainsAndPatternsMayBeLong) {
+    auto repeat = [](const std::string& part, int n) {
+        std::string out;
+        for (int k = 0; k < n; ++k) out += part;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string where;
+        bool read;
+        bool expected;
+    };
+    const std::string term = "[SQLID] = 120";
+    const std::vector<Case> cases = {
+        {"512 parentheses", repeat("(", 512) + term + repeat(")", 512), true, true},
+        {"513 parentheses", repeat("(", 513) + term + repeat(")", 513), false, false},
+        {"200,000 parentheses", repeat("(", 200'000) + term + repeat(")", 200'000), false, false},
+        {"512 NOT", repeat("NOT ", 512) + term, true, true},
+        {"200,000 NOT", repeat("NOT ", 200'000) + term, false, false},
+        {"NOT and parentheses 600 in all", repeat("NOT (", 300) + term + repeat(")", 300), false, false},
+        {"a chain of 100,000 AND", term + repeat(" AND " + term, 100'000), true, true},
+        {"a chain of 100,000 OR, the last one true", repeat("[SQLID] = 1 OR ", 100'000) + term, true, true},
+        {"100,000 wildcards", "[NAME] LIKE '" + repeat("%", 100'000) + "sons'", true, true},
+        {"100,000 wildcards, no match", "[NAME] LIKE '" + repeat("%_", 100'000) + "'", true, false},
+        {"wildcards between the words", "[NAME] LIKE '%o%brien%&%s'", true, true},
+        {"wildcards, the end missing", "[NAME] LIKE '%o%brien%&%x'", true, false},
+    };
+    const WJson record = whereRecord();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerWhere w = ServerWhere::parse(c.where);
+        EXPECT_EQ(w.error().empty(), c.read) << w.error();
+        if (!c.read) EXPECT_EQ(w.error(), "the filter is nested more than 512 levels deep");
+        EXPECT_EQ(w.matches(record), c.expected);
     }
 }
 

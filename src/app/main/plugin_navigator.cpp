@@ -13,6 +13,7 @@
 
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/json_depth.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/plugin_json/gen_control_from_json.h"
 #include "screens/simple_form_generator/task.h"
@@ -33,7 +34,9 @@ std::string functionOf(const std::string& route) {
 Result<PluginJson> parsedObject(const std::string& text, const std::string& what, const std::string& fn) {
     if (text.size() > kMaxNavigationArgs)
         return failure(TS::lArgs("0^{0}: the {1} text is longer than 1 MB", {fn, what}));
-    PluginJson json = PluginJson::parse(text, nullptr, false);
+    std::string refused;
+    PluginJson json = parseJson<PluginJson>(text, "the " + what + " text", refused);
+    if (!refused.empty()) return failure(TS::lArgs("0^{0}: {1}", {fn, refused}));
     if (json.is_discarded() || !json.is_object())
         return failure(TS::lArgs("0^{0}: the {1} is not the JSON text of an object", {fn, what}));
     return json;

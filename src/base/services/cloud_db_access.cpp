@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/services/cloud_db_access_json.h"
+#include "base/tools/json_depth.h"
 
 namespace neska {
 
@@ -89,7 +90,7 @@ Json cloudDbAccessToJson(const CloudDbAccess& a) {
 CloudDbAccess CloudDbAccess::fromJsonText(const std::string& jsonObjectText) {
     Json j;
     try {
-        j = Json::parse(jsonObjectText);
+        j = parseJson<Json>(jsonObjectText, "CloudDbAccess: the text");
     } catch (const Json::parse_error& e) {
         // The parser's message quotes the text, which holds the access token.
         throw std::invalid_argument("CloudDbAccess: not valid JSON (at byte " + std::to_string(e.byte) + ")");

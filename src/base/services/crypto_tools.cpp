@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/services/secure_storage.h"
+#include "base/tools/json_depth.h"
 
 namespace neska {
 
@@ -133,7 +134,7 @@ std::string CryptoTools::encryptText(const std::string& text) {
 std::string CryptoTools::decryptText(const std::string& json) {
     Json j;
     try {
-        j = Json::parse(json);
+        j = parseJson<Json>(json, "decryptText: the text");
     } catch (const Json::parse_error& e) {
         throw std::runtime_error("decryptText: not JSON (at byte " + std::to_string(e.byte) + ")");
     }

@@ -5,6 +5,7 @@
 #include "base/services/file_tools.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/user_files.h"
 
 namespace neska {
@@ -32,7 +33,10 @@ void InitFile::load() {
     }
     Json j;
     try {
-        j = Json::parse(text);
+        j = parseJson<Json>(text, path);
+    } catch (const JsonTooDeep& e) {
+        LogService::error(std::string("InitFile.load() error reading: ") + e.what());
+        return;
     } catch (const Json::parse_error& e) {
         LogService::error("InitFile.load() error reading " + path + ": invalid JSON at byte " + std::to_string(e.byte));
         return;

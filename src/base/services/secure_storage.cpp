@@ -11,6 +11,7 @@
 
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "base/tools/user_files.h"
 
@@ -71,6 +72,7 @@ std::string loadObject(const fs::path& file, bool exists, Json& out) {
     std::string text;
     if (auto err = readAll(file, text); !err.empty()) return err;
     if (text.empty()) return "";
+    if (std::string refused = jsonDepthError(text, file.string()); !refused.empty()) return refused;
     try {
         out = Json::parse(text);
     } catch (const Json::parse_error& e) {

@@ -9,6 +9,7 @@
 #include "base/services/file_tools.h"
 #include "base/services/log_service.h"
 #include "base/tools/ignore_error.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/user_files.h"
 
 namespace neska {
@@ -19,6 +20,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 std::string jsonProblem(const std::string& text, Json& out) {
+    if (std::string refused = jsonDepthError(text, "it"); !refused.empty()) return refused;
     try {
         out = Json::parse(text);
     } catch (const Json::parse_error& e) {

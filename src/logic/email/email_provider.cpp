@@ -13,6 +13,7 @@
 #include "base/services/network_guard.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "store/dao/base_dao.h"
 
@@ -83,11 +84,11 @@ Result<std::vector<EmailProviderEntry>> providerRead() {
 
     std::vector<EmailProviderEntry> list;
     if (body.front() == '[') {
-        const ProviderJson array = ProviderJson::parse(body);
+        const ProviderJson array = parseJson<ProviderJson>(body, "the answer");
         if (array.empty()) return failure(TS::l(EmailProvider::kNoneDefined));
         for (const ProviderJson& item : array) list.push_back(providerEntry(item));
     } else {
-        const ProviderJson object = ProviderJson::parse(body);
+        const ProviderJson object = parseJson<ProviderJson>(body, "the answer");
         if (!object.is_object()) throw std::invalid_argument("the answer is neither a list nor an object");
         list.push_back(providerEntry(object));
     }

@@ -28,6 +28,7 @@
 #include "base/services/network_guard.h"
 #include "base/services/translation_service.h"
 #include "base/tools/dyn_value.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "logic/email/email_outgoing.h"
 #include "logic/services/settings/saved_google_sign_in.h"
@@ -185,7 +186,7 @@ std::string signInSafeWord(const std::string& word) {
 
 std::optional<SignInJson> signInParseJson(const HttpResponse& response) {
     try {
-        return SignInJson::parse(response.body);
+        return parseJson<SignInJson>(response.body, "the answer");
     } catch (const std::exception&) {
         return std::nullopt;
     }

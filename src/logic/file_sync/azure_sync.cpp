@@ -16,6 +16,7 @@
 #include "base/services/network_guard.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "logic/services/settings_service.h"
 #include "store/dao/base_dao.h"
@@ -183,7 +184,7 @@ bool AzureSync::loadCredentials() {
             error = "Error loading cloud storage credentials: status code " + std::to_string(r.statusCode) + "\n" +
                     r.bodyText();
         } else {
-            const nlohmann::json body = nlohmann::json::parse(r.body);
+            const nlohmann::json body = parseJson<nlohmann::json>(r.body, "the answer");
             if (!body.is_object()) throw std::runtime_error("the answer is not a JSON object");
             auto text = [&body](const char* key) {
                 const auto found = body.find(key);

@@ -177,8 +177,10 @@ Result<std::string> InvoiceText::replace(const Doc& doc, const std::string& layo
     ComputedFieldBatch fields;
     Result<std::vector<DocRow>> rows = primeSolver(doc);
     if (!rows.ok()) return failure(rows.error());
-    const std::string defined = replaceDefinedVars(layoutText);
     try {
+        const std::string defined = replaceDefinedVars(layoutText);
+        // Refused before anything is built: every step below walks the elements recursively.
+        if (layoutTextTooDeep(defined)) return failure(layoutTooDeepText());
         json elements;
         try {
             elements = json::parse(defined);
@@ -186,7 +188,6 @@ Result<std::string> InvoiceText::replace(const Doc& doc, const std::string& layo
             return failure(std::string("The layout is not valid JSON: ") + e.what());
         }
         if (!elements.is_array()) return failure("The layout is not a JSON list of elements");
-        if (jsonNestedDeeperThan(elements, kMaxLayoutDepth)) return failure(layoutTooDeepText());
         repeatVatLines(elements, usedVatLines(doc));
 
         Result<std::vector<json>> plain = forData(elements);

@@ -30,7 +30,8 @@ public:
     // does not start with "[" or "{").
     Result<std::string> replaceDocString(const Doc& doc, const std::string& text);
 
-    // The JSON part of the layout text with the defined macros pasted in.
+    // The JSON part of the layout text with the defined macros pasted in; LayoutTooLarge when
+    // they paste more than kMaxLayoutExpansion.
     static std::string replaceDefinedVars(const std::string& layoutText);
     // The arithmetic pass then the expression pass on a text; fails on arithmetic that does not
     // compute.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/services/log_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "logic/layout/layout_variables.h"
 
@@ -102,12 +103,26 @@ bool jsonNestedDeeperThan(const Json& value, int maxDepth) {
     return false;
 }
 
-std::string layoutTooDeepText() {
-    return "The layout nests lists and maps more than " + std::to_string(kMaxLayoutDepth) + " levels deep, more than a page can show";
+bool layoutTextTooDeep(std::string_view text) { return jsonDepth(text, kMaxLayoutDepth) > kMaxLayoutDepth; }
+
+std::string layoutTooDeepText(std::string_view what) {
+    return std::string(what) + " nests lists and maps more than " + std::to_string(kMaxLayoutDepth) +
+           " levels deep, more than a page can show";
+}
+
+std::string unreadableLayoutText(std::string_view why) {
+    return "This layout cannot be read, so it can be neither edited nor saved here.\n" + std::string(why);
 }
 
 TemplateParseResult InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(const std::string& text) {
     TemplateParseResult result;
+    // The element list stays empty; the variables as read, unless told otherwise.
+    const auto refuse = [&result](std::string why) {
+        LogService::debugPrint("Error parsing JSON: " + why);
+        result.invoiceData.clear();
+        result.error = std::move(why);
+        return result;
+    };
     try {
         std::string elementText;
         bool firstElementLine = true;
@@ -121,6 +136,12 @@ TemplateParseResult InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(cons
             if (StringTools::startsWith(line, "define ")) {
                 std::string name, value;
                 if (!readDefineLine(line, name, value)) continue;
+                // Every copy and write of a variable walks it: one too deep is refused whole,
+                // decoded or kept as a fragment.
+                if (layoutTextTooDeep(value)) {
+                    result.variables.clear();
+                    return refuse(layoutTooDeepText("The define '" + name + "'"));
+                }
                 Json decoded = Json::parse(value, nullptr, false);
                 if (decoded.is_discarded()) decoded = StringTools::trim(value);
                 setLayoutVariable(result.variables, name, std::move(decoded));
@@ -132,35 +153,24 @@ TemplateParseResult InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(cons
         }
 
         const std::string resolved = _resolveVariables(elementText, result.variables);
+        if (layoutTextTooDeep(resolved)) return refuse(layoutTooDeepText());
         Json list;
         try {
             list = Json::parse(resolved);
         } catch (const Json::exception& e) {
-            LogService::debugPrint(std::string("Error parsing JSON: ") + e.what());
-            return result;
+            return refuse(e.what());
         }
-        if (jsonNestedDeeperThan(list, kMaxLayoutDepth)) {
-            LogService::debugPrint("Error parsing JSON: " + layoutTooDeepText());
-            return result;
-        }
-        if (!list.is_array()) {
-            LogService::debugPrint(std::string("Error parsing JSON: the layout is a ") + list.type_name() +
-                                   ", not a list of elements");
-            return result;
-        }
+        if (!list.is_array()) return refuse(std::string("the layout is a ") + list.type_name() + ", not a list of elements");
         // An entry that is no element would be lost on the next write: the list is refused whole.
         for (size_t i = 0; i < list.size(); ++i) {
-            if (!list[i].is_object()) {
-                LogService::debugPrint("Error parsing JSON: entry " + std::to_string(i + 1) +
-                                       " of the layout is a " + list[i].type_name() + ", not an element");
-                return result;
-            }
+            if (!list[i].is_object())
+                return refuse("entry " + std::to_string(i + 1) + " of the layout is a " + list[i].type_name() +
+                              ", not an element");
         }
         result.invoiceData.reserve(list.size());
         for (auto& element : list) result.invoiceData.push_back(std::move(element));
     } catch (const std::exception& e) {
-        result.invoiceData.clear();
-        LogService::debugPrint(std::string("Error parsing JSON: ") + e.what());
+        return refuse(e.what());
     }
     return result;
 }

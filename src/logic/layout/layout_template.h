@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,13 @@ private:
 inline constexpr int kMaxLayoutDepth = 200;
 // Whether the JSON nests lists and maps deeper than maxDepth, found without recursion.
 bool jsonNestedDeeperThan(const Json& value, int maxDepth);
-// The refusal's text.
-std::string layoutTooDeepText();
+// Whether a layout's text nests them deeper than kMaxLayoutDepth, found before anything is built.
+bool layoutTextTooDeep(std::string_view text);
+// The refusal's text, of the layout or of a part of it ("The define 'x'").
+std::string layoutTooDeepText(std::string_view what = "The layout");
+// What the designer shows, and a save answers, for a layout text the reader refused with why:
+// such a text is neither edited nor stored over.
+std::string unreadableLayoutText(std::string_view why);
 
 // The variables of a layout text in the order of their first define line: a decoded JSON value,
 // or the text of a value that is no JSON by itself (a fragment, such as a few object members).
@@ -46,6 +52,7 @@ using TemplateVariables = std::vector<std::pair<std::string, Json>>;
 struct TemplateParseResult {
     std::vector<Json> invoiceData;  // the element list, each entry an object
     TemplateVariables variables;
+    std::string error;  // why the element list is empty when the text could not be read, else ""
 };
 
 enum class StyleVariableType { textStyle, color, padding, borders, type };
@@ -62,11 +69,13 @@ struct StyleVariable {
 };
 
 // Reads and writes the layout text: define lines ("define NAME = VALUE") and one JSON element
-// list, where "@NAME" stands for a variable's value. Nothing here throws.
+// list, where "@NAME" stands for a variable's value. Nothing here throws but _resolveVariables,
+// with LayoutTooLarge (layout_variables.h).
 class InvoiceCanvasBuilder {
 public:
     // Define lines may stand anywhere; a later definition of a name replaces its value in place.
-    // Element text that is no JSON list of objects gives an empty list and a debug line.
+    // Element text that is no JSON list of objects gives an empty list, the reason in error and a
+    // debug line.
     static TemplateParseResult parseInvoiceTemplateWithVariables(const std::string& text);
     static std::vector<Json> parseInvoiceTemplate(const std::string& text);
 

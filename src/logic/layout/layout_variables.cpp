@@ -12,6 +12,9 @@ bool isNameChar(char c) {
 
 }  // namespace
 
+LayoutTooLarge::LayoutTooLarge()
+    : std::length_error("The layout's defines expand to more than " + std::to_string(kMaxLayoutExpansion >> 20) + " MB") {}
+
 std::string resolveLayoutVariables(const std::string& text, const LayoutDefines& defines) {
     if (defines.empty() || text.find('@') == std::string::npos) return text;
     // Longest first, so that of two names where one begins the other the longer one is taken.
@@ -22,6 +25,7 @@ std::string resolveLayoutVariables(const std::string& text, const LayoutDefines&
                      [](const auto* a, const auto* b) { return a->first.size() > b->first.size(); });
     std::string out;
     out.reserve(text.size());
+    size_t pasted = 0;
     size_t i = 0;
     while (i < text.size()) {
         if (text[i] != '@') {
@@ -42,6 +46,8 @@ std::string resolveLayoutVariables(const std::string& text, const LayoutDefines&
             continue;
         }
         // A pasted text is not read again for references.
+        pasted += found->second.size();
+        if (pasted > kMaxLayoutExpansion) throw LayoutTooLarge();
         out += found->second;
         i += 1 + found->first.size();
     }

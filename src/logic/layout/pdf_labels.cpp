@@ -17,6 +17,7 @@
 #include "base/services/file_tools.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/log_service.h"
+#include "base/tools/json_depth.h"
 #include "logic/invoice/pdf/pdf_text.h"
 #include "logic/invoice/pdf/styles/text_style.h"
 
@@ -140,7 +141,9 @@ Result<PdfParameters> PdfParameters::fromJson(const LabelJson& map) {
 }
 
 Result<PdfParameters> PdfParameters::fromJsonText(const std::string& text) {
-    LabelJson j = LabelJson::parse(text, nullptr, false);
+    std::string refused;
+    LabelJson j = parseJson<LabelJson>(text, "The page settings", refused);
+    if (!refused.empty()) return failure(refused);
     if (j.is_discarded()) return failure("The page settings are not JSON");
     return fromJson(j);
 }

@@ -1,4 +1,5 @@
 #include "base/services/network_guard.h"
+#include "base/tools/json_depth.h"
 #include "logic/services/login_service.h"
 
 #include <algorithm>
@@ -498,7 +499,7 @@ std::optional<std::vector<User>> LoginService::listUsersIfLoginOk(const std::str
         HttpResponse response = HttpClient::get(url, BaseDAO::headers(param));
         if (response.statusCode != 200) throw std::runtime_error(InternetService::responseErrorMessage(response));
         const std::string text = response.charset().empty() ? response.body : response.bodyText();
-        Json body = Json::parse(text);
+        Json body = parseJson<Json>(text, "The server's user list");
         if (!body.is_array()) throw std::runtime_error("The server's user list is not a list");
         std::vector<User> users;
         for (const Json& element : body) users.push_back(BaseOM::fromJsonText<User>(element.dump()));

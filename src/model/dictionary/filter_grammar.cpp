@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 #include "base/tools/string_tools.h"
 
@@ -30,6 +32,19 @@ constexpr std::array<Suffix, 10> kSuffixes{{
 }};
 
 }  // namespace
+
+DecimalBounds FilterGrammar::decimalBounds(double v) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    // a + b rounded towards `towards`: the rounded sum, moved one double on when the exact sum lies
+    // beyond it (its rounding error, exact by the two-sum of Knuth, says on which side).
+    auto outward = [](double a, double b, double towards) {
+        const double sum = a + b;
+        const double bPart = sum - a;
+        const double error = (a - (sum - bPart)) + (b - bPart);
+        return (towards > 0 ? error > 0 : error < 0) ? std::nextafter(sum, towards) : sum;
+    };
+    return {outward(v, -kFilterDecimalTolerance, -kInfinity), outward(v, kFilterDecimalTolerance, kInfinity)};
+}
 
 // --- SqlFilterMap ---
 

@@ -62,8 +62,16 @@ private:
 
 // Both stores compare a decimal value of a filter within this tolerance: equal when the values
 // differ by less (a computed 0.1 + 0.2 equals a stored 0.3, 19.990001 equals 19.99), greater or
-// less only beyond it.
+// less only beyond it (FilterGrammar::decimalBounds).
 inline constexpr double kFilterDecimalTolerance = 0.00001;
+
+// The bounds of a decimal filter value v, the one rule of both stores: a stored number equals v
+// when it lies strictly between them, is greater than v from `above` up and less than v from
+// `below` down.
+struct DecimalBounds {
+    double below;
+    double above;
+};
 
 // The comparisons of the filter grammar.
 enum class FilterOp { equal, notEqual, greater, greaterOrEqual, less, lessOrEqual, contains, startsWith, endsWith };
@@ -120,6 +128,13 @@ public:
     // The SQL LIKE pattern of a text test, to be used with ESCAPE '\' (kLikeEscape).
     static std::string likePattern(FilterOp op, std::string_view text);
     static constexpr char kLikeEscape = '\\';
+
+    // v - kFilterDecimalTolerance and v + kFilterDecimalTolerance, each rounded away from v to a
+    // double, so that the comparisons are those of the exact difference at every magnitude: where
+    // the tolerance is lost in the rounding of a sum with v (from 2^37 on, where doubles lie more
+    // than twice the tolerance apart) the bounds are the doubles next to v, only v itself equals
+    // v, and the next doubles up and down are greater and less.
+    static DecimalBounds decimalBounds(double v);
 
     // The text of a field that the table does not have, the same from both stores.
     static std::string unknownField(std::string_view field, std::string_view table);

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/tools/json_depth.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
 #include "model/om_api/record_json.h"
@@ -296,6 +297,7 @@ void recordFromJson(BaseOM& r, const Json& object) {
 std::string BaseOM::toJsonText() const { return recordToJson(*this).dump(); }
 
 void BaseOM::readJsonText(std::string_view text) {
+    if (std::string refused = jsonDepthError(text, schema().className); !refused.empty()) throw TypeError(refused);
     Json j;
     try {
         j = Json::parse(text);
@@ -402,6 +404,7 @@ namespace {
 
 Json decodeCustoms(const std::string& customs) {
     if (customs.empty()) return Json::object();
+    if (std::string refused = jsonDepthError(customs, "customs"); !refused.empty()) throw TypeError(refused);
     Json j;
     try {
         j = Json::parse(customs);

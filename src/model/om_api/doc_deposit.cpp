@@ -1,5 +1,6 @@
 #include "model/om_api/doc_deposit.h"
 
+#include "base/tools/json_depth.h"
 #include "model/om_api/record_fields.h"
 #include "model/om_api/record_json.h"
 
@@ -30,7 +31,8 @@ std::string DocDeposit::getJsonStringFromListDocDeposits(const std::vector<DocDe
 std::optional<std::vector<DocDeposit>> DocDeposit::getListDocDepositsFromJsonString(const std::string& text) {
     std::vector<DocDeposit> list;
     if (text.empty()) return list;
-    const Json a = Json::parse(text, nullptr, false);
+    std::string refused;
+    const Json a = parseJson<Json>(text, "the deposits", refused);
     if (a.is_discarded() || !a.is_array()) return std::nullopt;
     for (const Json& e : a) {
         if (!e.is_object()) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/tools/json_depth.h"
 #include "model/om_api/record_json.h"
 
 namespace neska {
@@ -63,6 +64,7 @@ FieldValue RecordFields::valueFromJson(FieldKind kind, unsigned flags, const Jso
 }
 
 Json RecordFields::parse(std::string_view text, std::string_view what) {
+    if (std::string refused = jsonDepthError(text, what); !refused.empty()) throw TypeError(refused);
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {

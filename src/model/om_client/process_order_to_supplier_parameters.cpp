@@ -1,5 +1,7 @@
 #include "model/om_client/process_order_to_supplier_parameters.h"
 
+#include "base/tools/json_depth.h"
+
 #include <exception>
 #include <utility>
 
@@ -40,7 +42,7 @@ std::string ProcessOrderToSupplierParameters::fromJson(const std::string& text) 
     if (text.empty() || text.front() != '{') return {};
     ProcessOrderToSupplierParameters read;
     try {
-        const Json j = Json::parse(text);
+        const Json j = parseJson<Json>(text, "the parameters");
         read.recomputeAll = toBool(member(j, "recomputeAll"), "recomputeAll");
         read.recomputeOnlyFiltered = toBool(member(j, "recomputeOnlyFiltered"), "recomputeOnlyFiltered");
         read.showNeskaSheet = toBool(member(j, "showNeskaSheet"), "showNeskaSheet");

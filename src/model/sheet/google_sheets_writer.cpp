@@ -12,6 +12,7 @@
 #include "base/services/http_client.h"
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 
 namespace neska {
@@ -86,9 +87,10 @@ std::string jsonText(const HttpResponse& response) {
     return charset.empty() || charset == "utf-8" || charset == "utf8" ? response.body : response.bodyText();
 }
 
+// None when the answer is no JSON, or one nested past what a JSON text from outside may nest.
 std::optional<Json> parseJson(const HttpResponse& response) {
     try {
-        return Json::parse(jsonText(response));
+        return neska::parseJson<Json>(jsonText(response), "the answer");
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -193,7 +193,22 @@ LayoutStructureKey structureOf(const LayoutPlan& plan) {
     return key;
 }
 
+// The key with every width taken out.
+LayoutStructureKey withoutWidths(LayoutStructureKey key) {
+    for (LayoutStructureKey::Slot& s : key.slotKeys) {
+        s.width = 0;
+        s.box.width = 0;
+    }
+    for (LayoutStructureKey::Entry& e : key.entries)
+        for (LayoutStructureKey::Item& i : e.items) i.box.width = 0;
+    return key;
+}
+
 }  // namespace
+
+bool LayoutPlan::sameStructureButWidths(const LayoutPlan& other) const {
+    return withoutWidths(structure) == withoutWidths(other.structure);
+}
 
 RowType createRow(const GenControl& control, std::optional<GenControlType> previousType) {
     RowType t;

@@ -198,6 +198,9 @@ struct LayoutPlan {
     // Taken when the plan is made: the controls are shared and change afterwards.
     const LayoutStructureKey& structureKey() const { return structure; }
     bool sameStructure(const LayoutPlan& other) const { return structure == other.structure; }
+    // The same structure but for the widths of the controls and their boxes (a plan for another
+    // screen width): the elements stand where they stood, only their boxes change.
+    bool sameStructureButWidths(const LayoutPlan& other) const;
 
     LayoutStructureKey structure;
 };

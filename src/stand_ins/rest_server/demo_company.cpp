@@ -12,6 +12,7 @@
 #include "base/services/cloud_db_access_json.h"
 #include "base/services/crypto_tools.h"
 #include "base/services/shared_pref.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/user_files.h"
 #include "stand_ins/rest_server/rest_docrowpay.h"
 
@@ -31,7 +32,9 @@ std::string readJsonFile(const std::string& file, DemoJson& out) {
     if (!in) return "cannot read " + file;
     std::stringstream text;
     text << in.rdbuf();
-    out = DemoJson::parse(text.str(), nullptr, false);
+    std::string refused;
+    out = parseJson<DemoJson>(text.str(), file, refused);
+    if (!refused.empty()) return refused;
     if (out.is_discarded() || !out.is_object()) return file + " is not a JSON object";
     return {};
 }

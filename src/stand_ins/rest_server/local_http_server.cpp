@@ -9,7 +9,8 @@ namespace {
 const char* const kAnyPath = R"(.*)";
 }
 
-LocalHttpServer::LocalHttpServer() : LocalHttpServer(std::make_unique<httplib::Server>(), false) {}
+LocalHttpServer::LocalHttpServer(ClientLimits limits)
+    : LocalHttpServer(std::make_unique<BoundedHttpServer>(limits), false) {}
 
 LocalHttpServer::LocalHttpServer(std::unique_ptr<httplib::Server> server, bool https)
     : server_(std::move(server)), https_(https) {
@@ -62,6 +63,7 @@ void LocalHttpServer::start(int port) {
     if (port_ <= 0)
         throw std::runtime_error("LocalHttpServer: cannot bind to 127.0.0.1" +
                                  (port > 0 ? ":" + std::to_string(port) : std::string()));
+    if (auto* bounded = dynamic_cast<BoundedHttpServer*>(server_.get())) bounded->widenListenQueue();
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!server_->is_running()) {

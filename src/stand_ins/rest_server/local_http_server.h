@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "stand_ins/rest_server/bounded_http_server.h"
+
 namespace neska::stand_in {
 
 // A request as the server received it, kept for a test to check.
@@ -31,7 +33,8 @@ class LocalHttpServer {
 public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-    LocalHttpServer();
+    // A plain HTTP server that keeps its clients within the limits (BoundedHttpServer).
+    explicit LocalHttpServer(ClientLimits limits = {});
     // Serving through that server (an httplib::SSLServer for HTTPS); the base address says "https".
     LocalHttpServer(std::unique_ptr<httplib::Server> server, bool https);
     ~LocalHttpServer();
@@ -61,7 +64,8 @@ public:
     // Whether requests() keeps what comes in (on by default; a server that runs for days keeps none).
     void keepRequests(bool keep);
 
-    // For settings of the underlying server (time-outs, keep-alive) before start().
+    // For settings of the underlying server before start(); a plain one waits for its clients as
+    // its ClientLimits say, not as its own read and keep-alive time-outs would.
     httplib::Server& server() { return *server_; }
 
 private:

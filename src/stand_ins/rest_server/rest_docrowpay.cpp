@@ -70,7 +70,9 @@ Json DocRowPayRoutes::storeDoc(ServerTablesStore& tables, Json doc, bool safe, s
 }
 
 void DocRowPayRoutes::postList(RestServer& rest, const httplib::Request& req, httplib::Response& res) {
-    Json list = Json::parse(req.body, nullptr, false);
+    const std::optional<Json> body = RestServer::bodyJson(req, res);
+    if (!body) return;
+    const Json& list = *body;
     if (!list.is_array()) return badRequest(res, "the body is not a list");
     for (const Json& e : list)
         if (!e.is_object() || !e.contains("doc") || !e["doc"].is_object() || !e.contains("docrows") ||
@@ -119,7 +121,9 @@ void DocRowPayRoutes::postList(RestServer& rest, const httplib::Request& req, ht
 }
 
 void DocRowPayRoutes::postOne(RestServer& rest, const httplib::Request& req, httplib::Response& res) {
-    Json doc = Json::parse(req.body, nullptr, false);
+    const std::optional<Json> body = RestServer::bodyJson(req, res);
+    if (!body) return;
+    const Json& doc = *body;
     if (!doc.is_object()) return badRequest(res, "the body is not a document");
     std::lock_guard lock(mutex_);
     std::string error;

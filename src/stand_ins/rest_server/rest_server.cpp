@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/tools/json_depth.h"
 #include "stand_ins/rest_server/server_where.h"
 
 
@@ -25,6 +26,15 @@ std::string routePattern(const std::string& path) {
 
 }  // namespace
 
+std::optional<RestServer::Json> RestServer::bodyJson(const httplib::Request& req, httplib::Response& res) {
+    std::string refused;
+    Json body = parseJson<Json>(req.body, "the body", refused);
+    if (refused.empty()) return body;
+    res.status = 400;
+    res.set_content("Exception: " + refused, "text/plain");
+    return std::nullopt;
+}
+
 RestServer::RestServer() {
     // The store's routes come first so that every named route added later wins over them.
     addStoreRoutes();
@@ -37,7 +47,9 @@ RestServer::RestServer() {
         }
     });
     addTableRoute("POST", "tablelastsync", [this](const httplib::Request& req, httplib::Response& res) {
-        RestJson list = RestJson::parse(req.body, nullptr, false);
+        std::optional<RestJson> body = bodyJson(req, res);
+        if (!body) return;
+        RestJson& list = *body;
         if (!list.is_array()) {
             res.status = 400;
             res.set_content("Exception: the body is not a list", "text/plain");
@@ -72,10 +84,11 @@ RestServer::RestServer() {
         res.set_content("1.0", "text/plain");
     }, false));
     http_.post("/login", guarded("POST", "login", [this](const httplib::Request& req, httplib::Response& res) {
-        RestJson body = RestJson::parse(req.body, nullptr, false);
+        const std::optional<RestJson> body = bodyJson(req, res);
+        if (!body) return;
         std::lock_guard lock(mutex_);
-        if (body.is_object() && body.value("userName", std::string()) == loginUser_ &&
-            body.value("password", std::string()) == loginPassword_ && !loginUser_.empty()) {
+        if (body->is_object() && body->value("userName", std::string()) == loginUser_ &&
+            body->value("password", std::string()) == loginPassword_ && !loginUser_.empty()) {
             res.set_content(loginAnswer_, "application/json");
         } else {
             res.status = 401;
@@ -98,7 +111,9 @@ void RestServer::insertOne(const std::string& code, const httplib::Request& req,
             return;
         }
     }
-    Json record = Json::parse(req.body, nullptr, false);
+    std::optional<Json> body = bodyJson(req, res);
+    if (!body) return;
+    Json& record = *body;
     if (!record.is_object()) {
         res.status = 400;
         res.set_content("Exception: the body is not a record", "text/plain");
@@ -282,7 +297,9 @@ void RestServer::readTable(const std::string& code, const httplib::Request& req,
 }
 
 void RestServer::postList(const std::string& code, const httplib::Request& req, httplib::Response& res) {
-    Json list = Json::parse(req.body, nullptr, false);
+    const std::optional<Json> body = bodyJson(req, res);
+    if (!body) return;
+    const Json& list = *body;
     if (!list.is_array()) {
         res.status = 400;
         res.set_content("Exception: the body is not a list", "text/plain");

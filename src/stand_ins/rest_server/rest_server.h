@@ -36,6 +36,11 @@ public:
 
     RestServer();
     RestServer(const RestServer&) = delete;
+
+    // A request's body read as JSON, a discarded value when it is no JSON. One nested deeper than
+    // a JSON text from outside may nest is refused before anything is built from it: none, the
+    // request then answered 400 with the reason.
+    static std::optional<Json> bodyJson(const httplib::Request& req, httplib::Response& res);
     RestServer& operator=(const RestServer&) = delete;
 
     // Port 0: one the system chooses.

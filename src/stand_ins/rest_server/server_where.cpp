@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/tools/json_depth.h"
+
 namespace neska::stand_in {
 
 namespace where_syntax {
@@ -137,44 +139,56 @@ private:
     void fail(const std::string& why) { if (error_.empty()) error_ = why; }
     bool acceptWord(const char* w) { if (isKeyword(peek(), w)) { next(); return true; } return false; }
 
+    // A chain "a OR b OR c" is one node of its terms, so that a long chain nests nothing.
     NodePtr parseOr() {
-        NodePtr left = parseAnd();
-        while (error_.empty() && acceptWord("OR")) {
-            auto n = std::make_shared<Node>();
-            n->kind = Node::Kind::Or;
-            n->children = {left, parseAnd()};
-            left = n;
-        }
-        return left;
+        std::vector<NodePtr> terms{parseAnd()};
+        while (error_.empty() && acceptWord("OR")) terms.push_back(parseAnd());
+        return chain(Node::Kind::Or, std::move(terms));
     }
     NodePtr parseAnd() {
-        NodePtr left = parseNot();
-        while (error_.empty() && acceptWord("AND")) {
-            auto n = std::make_shared<Node>();
-            n->kind = Node::Kind::And;
-            n->children = {left, parseNot()};
-            left = n;
-        }
-        return left;
+        std::vector<NodePtr> terms{parseNot()};
+        while (error_.empty() && acceptWord("AND")) terms.push_back(parseNot());
+        return chain(Node::Kind::And, std::move(terms));
+    }
+    static NodePtr chain(Node::Kind kind, std::vector<NodePtr> terms) {
+        if (terms.size() == 1) return terms.front();
+        auto n = std::make_shared<Node>();
+        n->kind = kind;
+        n->children = std::move(terms);
+        return n;
     }
     NodePtr parseNot() {
         if (acceptWord("NOT")) {
+            if (!deeper()) return nullptr;
             auto n = std::make_shared<Node>();
             n->kind = Node::Kind::Not;
             n->children = {parseNot()};
+            --depth_;
             return n;
         }
         return parsePrimary();
     }
     NodePtr parsePrimary() {
         if (peek().kind == TokKind::LParen) {
+            if (!deeper()) return nullptr;
             next();
             NodePtr inner = parseOr();
+            --depth_;
             if (peek().kind != TokKind::RParen) fail("missing )");
             else next();
             return inner;
         }
         return parsePredicate();
+    }
+    // One more level of parentheses or NOT: each costs the parser a few calls, so the text may
+    // nest them only as deep as a JSON text from outside may nest.
+    bool deeper() {
+        if (depth_ >= kMaxJsonDepth) {
+            fail("the filter is nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
+            return false;
+        }
+        ++depth_;
+        return true;
     }
     std::string parseColumn() {
         Token t = next();
@@ -226,6 +240,7 @@ private:
 
     std::vector<Token> toks_;
     size_t pos_ = 0;
+    int depth_ = 0;
     std::string error_;
 };
 
@@ -246,25 +261,39 @@ int compareValues(const WhereJson& v, const Token& literal) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-bool likeMatch(const std::string& s, size_t si, const std::string& p, size_t pi) {
-    while (pi < p.size()) {
-        if (p[pi] == '%') {
-            for (size_t k = si; k <= s.size(); ++k)
-                if (likeMatch(s, k, p, pi + 1)) return true;
+// Without recursion, whatever the count of "%": on a mismatch the last "%" takes one more
+// character and the pattern goes on after it.
+bool likeMatch(const std::string& s, const std::string& p) {
+    constexpr size_t kNone = std::string::npos;
+    size_t si = 0, pi = 0, star = kNone, taken = 0;
+    while (si < s.size()) {
+        if (pi < p.size() && p[pi] == '%') {
+            star = pi++;
+            taken = si;
+        } else if (pi < p.size() && (p[pi] == '_' || p[pi] == s[si])) {
+            ++si;
+            ++pi;
+        } else if (star != kNone) {
+            pi = star + 1;
+            si = ++taken;
+        } else {
             return false;
         }
-        if (si >= s.size()) return false;
-        if (p[pi] != '_' && p[pi] != s[si]) return false;
-        ++si;
-        ++pi;
     }
-    return si == s.size();
+    while (pi < p.size() && p[pi] == '%') ++pi;
+    return pi == p.size();
 }
 
 bool evaluate(const Node& n, const WhereJson& record) {
     switch (n.kind) {
-        case Node::Kind::Or: return evaluate(*n.children[0], record) || evaluate(*n.children[1], record);
-        case Node::Kind::And: return evaluate(*n.children[0], record) && evaluate(*n.children[1], record);
+        case Node::Kind::Or:
+            for (const auto& c : n.children)
+                if (evaluate(*c, record)) return true;
+            return false;
+        case Node::Kind::And:
+            for (const auto& c : n.children)
+                if (!evaluate(*c, record)) return false;
+            return true;
         case Node::Kind::Not: return !evaluate(*n.children[0], record);
         default: break;
     }
@@ -284,7 +313,7 @@ bool evaluate(const Node& n, const WhereJson& record) {
             return c >= 0;
         }
         case Node::Kind::Like:
-            return likeMatch(lowerAscii(textOf(*v)), 0, lowerAscii(n.values[0].text), 0) != n.negated;
+            return likeMatch(lowerAscii(textOf(*v)), lowerAscii(n.values[0].text)) != n.negated;
         case Node::Kind::Between:
             return (compareValues(*v, n.values[0]) >= 0 && compareValues(*v, n.values[1]) <= 0) != n.negated;
         default: return false;

@@ -10,6 +10,7 @@
 #include "base/services/network_guard.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "model/om_api/base_om.h"
 #include "model/om_api/record_json.h"
@@ -263,7 +264,7 @@ void BaseDAO::readList(const ApiParam& apiParam, const ServerTable& table, int64
         try {
             Json body;
             try {
-                body = Json::parse(text);
+                body = parseJson<Json>(text, "The server's answer");
             } catch (const Json::parse_error& e) {
                 throw Failure("The server's answer is not valid JSON (byte " + std::to_string(e.byte) + ")");
             }

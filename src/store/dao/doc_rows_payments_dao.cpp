@@ -9,6 +9,7 @@
 #include "base/services/internet_service.h"
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "model/dictionary/data_check.h"
 #include "model/dictionary/tables/dic_doc.h"
@@ -239,7 +240,7 @@ std::optional<std::vector<DocRowsPayments>> DocRowsPaymentsDAO::_updateListInSto
     std::vector<DocRowsPayments>& sent, const std::vector<DocRowsPayments>& asRead, const std::string& body,
     Synchronization& sync, int64_t index,
     std::string& tableError, bool& keepUnconfirmed) {
-    const Json list = Json::parse(body);  // a parse error is the caller's "unreadable reply"
+    const Json list = parseJson<Json>(body, "The server's answer");  // a parse error is the caller's "unreadable reply"
     if (!list.is_array()) throw PostFailure("The server's answer is not a list");
 
     // An element that cannot be read is that document's error only.
@@ -451,7 +452,9 @@ Doc DocRowsPaymentsDAO::insertOne(const Doc& doc) {
     Doc stored;
     try {
         BaseDAO::postOne(apiParam, code, doc, "doc " + doc.toString(true), [&stored](const std::string& body) {
-            const Json answer = Json::parse(body, nullptr, false);
+            std::string refused;
+            const Json answer = parseJson<Json>(body, "The server's answer", refused);
+            if (!refused.empty()) throw std::runtime_error(refused);
             if (!answer.is_object()) throw std::runtime_error("The server's answer is not a document");
             recordFromJson(stored, answer);
         });

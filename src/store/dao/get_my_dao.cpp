@@ -6,6 +6,7 @@
 #include "base/services/network_guard.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/json_depth.h"
 #include "store/dao/base_dao.h"
 
 namespace neska {
@@ -41,7 +42,9 @@ GetMyDAO::Answer<Json> GetMyDAO::getMy(const std::string& path) {
         HttpResponse response = HttpClient::get(BaseDAO::tableUrl(base.value(), path), BaseDAO::headers(apiParam));
         if (response.statusCode != 200) return {std::nullopt, "Error: " + std::to_string(response.statusCode)};
         const std::string text = response.charset().empty() ? response.body : response.bodyText();
-        Json body = Json::parse(text, nullptr, false);
+        std::string refused;
+        Json body = parseJson<Json>(text, "the server's answer", refused);
+        if (!refused.empty()) return {std::nullopt, "Error: " + refused};
         if (body.is_discarded()) return {std::nullopt, "Error: the server's answer is not valid JSON"};
         if (!body.is_object()) return {std::nullopt, "Error: the server's answer is not an object"};
         return {std::move(body), ""};

@@ -17,6 +17,7 @@
 #include "base/services/log_service.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/result.h"
 #include "base/tools/string_tools.h"
 #include "model/dictionary/data_check.h"
@@ -258,7 +259,7 @@ std::vector<R> ServerTableEngine<R>::_updateListInStore(const Descriptor& d, std
                                                         Perf& entryWatch, int64_t index) {
     using table_post::PostFailure;
     const ServerTable& table = d.table();
-    const Json list = Json::parse(body);  // a parse error is the caller's "unreadable reply"
+    const Json list = parseJson<Json>(body, "The server's answer");  // a parse error is the caller's "unreadable reply"
     if (!list.is_array()) throw PostFailure("The server's answer is not a list");
 
     // Elements are read up to the first one that is no record; that one fails the table after

@@ -14,6 +14,7 @@
 #include "base/services/secure_storage.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "base/tools/user_files.h"
 
@@ -28,7 +29,7 @@ namespace {
 std::vector<CloudDbAccess> decodeList(const std::string& text) {
     Json j;
     try {
-        j = Json::parse(text);
+        j = parseJson<Json>(text, "the list of folder accesses");
     } catch (const Json::parse_error& e) {
         throw std::invalid_argument("invalid JSON at byte " + std::to_string(e.byte));
     }
@@ -209,7 +210,9 @@ Result<std::vector<CloudDbAccess>> CloudDbAccessLDAO::getListFromApi(const std::
             throw LoginFailure(loginLogText(InternetService::responseErrorMessage(response), password));
         Json list;
         try {
-            list = Json::parse(answer);
+            list = parseJson<Json>(answer, "The server's answer");
+        } catch (const JsonTooDeep& e) {
+            throw LoginFailure(e.what());
         } catch (const Json::parse_error& e) {
             throw LoginFailure("The server's answer is not valid JSON (byte " + std::to_string(e.byte) + ")");
         }

@@ -12,6 +12,7 @@
 #include "base/services/log_service.h"
 #include "base/services/network_guard.h"
 #include "base/services/session_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "store/dao/base_dao.h"
 
@@ -109,7 +110,9 @@ Result<std::vector<TableLastSync>> TableLastSyncLDAO::getList(const std::vector<
 
         Json answer;
         try {
-            answer = Json::parse(answerText(response));
+            answer = parseJson<Json>(answerText(response), "The server's answer");
+        } catch (const JsonTooDeep& e) {
+            throw LastSyncFailure(e.what());
         } catch (const Json::parse_error& e) {
             throw LastSyncFailure("The server's answer is not valid JSON (byte " + std::to_string(e.byte) + ")");
         }

@@ -37,9 +37,10 @@ const char* sqlOperator(FilterOp op) {
     }
 }
 
-// A comparison with a decimal value: equal within the tolerance, greater or less beyond it.
+// A comparison with a decimal value: equal strictly between its bounds, greater or less from them
+// on (FilterGrammar::decimalBounds, as the object-database store compares).
 void decimalCondition(const std::string& field, FilterOp op, double v, SqlStatement& condition) {
-    const double below = v - kFilterDecimalTolerance, above = v + kFilterDecimalTolerance;
+    const auto [below, above] = FilterGrammar::decimalBounds(v);
     switch (op) {
         case FilterOp::greater:
             condition.sql = field + " >= ?";

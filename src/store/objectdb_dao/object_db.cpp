@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <lmdb.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +10,11 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,8 +43,12 @@ namespace {
 
 // The address space reserved for a file's map when it opens (a 64-bit process has room for
 // thousands of them; the file itself grows only with what is written). A map that still fills
-// grows under the writer alone, once the readers' short transactions have ended.
+// grows under the writer alone, once the readers' short transactions have ended. Where the
+// address space is limited (ulimit -v), the reservation is what the limit allows with as much
+// again left to the rest of the process, and so is each growth.
 constexpr int64_t kDefaultMapSize = int64_t{64} << 30;
+// Maps are sized in whole steps of this, and never smaller.
+constexpr int64_t kMapStep = int64_t{1} << 20;
 // How long a write whose map is full waits for the transactions open in the process.
 constexpr auto kGrowWait = std::chrono::seconds(2);
 std::atomic<int64_t> initialMapSize{kDefaultMapSize};
@@ -131,6 +138,13 @@ public:
     std::vector<std::weak_ptr<IdleRead>> reads;
     // The reader slots of dead processes cleared when the environment opened.
     int staleReaders = 0;
+    // The library lost its map in a resize that the address space refused at the last moment: no
+    // transaction may begin (it would read the pages of a map that is gone).
+    bool unmapped = false;
+    // Kept in the registry while one thread opens the file (and checks its pages) outside the
+    // registry's lock; another opening of the file waits for it (registryMutex guards both).
+    bool opening = false;
+    int waitingForOpening = 0;
 
     std::string where() const { return file.string(); }
     [[noreturn]] void failRc(const char* what, int rc) const {
@@ -160,10 +174,14 @@ namespace {
 using State = ObjectDb::Collections;
 
 std::mutex registryMutex;
+// An opening of a file ended (opened, or failed and gone from the registry).
+std::condition_variable openingEnded;
 std::map<std::string, std::shared_ptr<ObjectDbEnvironment>>& registry() {
     static std::map<std::string, std::shared_ptr<ObjectDbEnvironment>> r;
     return r;
 }
+// Run at the start of each page check of an opening, with the file (a test holds it there).
+std::function<void(const fs::path&)> pageCheckHook;
 
 // The write transaction of this thread.
 struct Noted {
@@ -227,17 +245,61 @@ void awaitGrowth(ObjectDbEnvironment& env) {
     while (env.growing.load(std::memory_order_acquire) > 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
+// Whether the address space has room for `extra` more bytes of map now: a limit of it (ulimit -v)
+// refuses a map past it, reserved pages counted.
+bool addressSpaceHasRoom(int64_t extra) {
+    if (extra <= 0) return true;
+    void* p = mmap(nullptr, static_cast<size_t>(extra), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) return false;
+    munmap(p, static_cast<size_t>(extra));
+    return true;
+}
+
+int64_t roundUpToStep(int64_t bytes) { return std::max(kMapStep, (bytes + kMapStep - 1) / kMapStep * kMapStep); }
+
+// Maps env anew at `want` bytes, or at the largest size between `least` and it whose growth the
+// address space has room for twice over (looked at before the library lets go of its map, which
+// it cannot take back); false, the map as it was, when even `least` does not fit. Only with no
+// transaction of the process open (the resize lock held alone).
+bool remap(ObjectDbEnvironment& env, int64_t want, int64_t least) {
+    MDB_envinfo info;
+    if (mdb_env_info(env.env, &info) != 0) return false;
+    const int64_t now = static_cast<int64_t>(info.me_mapsize);
+    least = roundUpToStep(least);
+    for (int64_t size = std::max(roundUpToStep(want), least);;) {
+        if (addressSpaceHasRoom(2 * (size - now))) {
+            if (mdb_env_set_mapsize(env.env, static_cast<size_t>(size)) == 0) return true;
+            // Refused after all (another thread took the room meanwhile): the old map is gone.
+            env.unmapped = true;
+            return false;
+        }
+        if (size == least) return false;
+        const int64_t half = (size - least) / 2 / kMapStep * kMapStep;
+        size = least + half;
+    }
+}
+
+// The map of env made large enough for the pages that a writer of another process added beyond it.
+bool adoptGrownFile(ObjectDbEnvironment& env) {
+    MDB_envinfo info;
+    MDB_stat st;
+    if (mdb_env_info(env.env, &info) != 0 || mdb_env_stat(env.env, &st) != 0) return false;
+    const int64_t used = (static_cast<int64_t>(info.me_last_pgno) + 1) * st.ms_psize;
+    return remap(env, used * 2, used);
+}
+
 MDB_txn* beginTxn(ObjectDbEnvironment& env, unsigned flags, std::shared_lock<std::shared_timed_mutex>& lock) {
     for (int attempt = 0;; ++attempt) {
         awaitGrowth(env);
         lock = std::shared_lock<std::shared_timed_mutex>(env.resize);
+        if (env.unmapped) env.failRc("mdb_env_set_mapsize", ENOMEM);
         MDB_txn* txn = nullptr;
         const int rc = mdb_txn_begin(env.env, nullptr, flags, &txn);
         if (rc == 0) return txn;
         lock.unlock();
         if (rc != MDB_MAP_RESIZED || attempt > 2 || heldTxns > 0) env.failRc("mdb_txn_begin", rc);
         std::unique_lock<std::shared_timed_mutex> alone(env.resize);
-        mdb_env_set_mapsize(env.env, 0);
+        adoptGrownFile(env);
     }
 }
 
@@ -286,6 +348,11 @@ MDB_txn* renewTxn(ObjectDbEnvironment& env, IdleRead& r, std::shared_lock<std::s
     for (int attempt = 0;; ++attempt) {
         awaitGrowth(env);
         lock = std::shared_lock<std::shared_timed_mutex>(env.resize);
+        if (env.unmapped) {
+            lock.unlock();
+            abortIdle(r);
+            env.failRc("mdb_env_set_mapsize", ENOMEM);
+        }
         const int rc = mdb_txn_renew(r.txn);
         if (rc == 0) return r.txn;
         lock.unlock();
@@ -294,7 +361,7 @@ MDB_txn* renewTxn(ObjectDbEnvironment& env, IdleRead& r, std::shared_lock<std::s
             env.failRc("mdb_txn_renew", rc);
         }
         std::unique_lock<std::shared_timed_mutex> alone(env.resize);
-        mdb_env_set_mapsize(env.env, 0);
+        adoptGrownFile(env);
     }
 }
 
@@ -683,17 +750,20 @@ std::string i64Bytes(int64_t v) {
     return out;
 }
 
-bool grow(ObjectDbEnvironment& env) {
-    if (heldTxns > 0) return false;
+enum class Growth { grown, busy, noRoom };
+
+// Doubles the map of env, or grows it by what the address space has room for (a step at least).
+Growth grow(ObjectDbEnvironment& env) {
+    if (heldTxns > 0) return Growth::busy;
     env.growing.fetch_add(1, std::memory_order_acq_rel);
     std::unique_lock<std::shared_timed_mutex> alone(env.resize, std::defer_lock);
     const bool got = alone.try_lock_for(kGrowWait);
     env.growing.fetch_sub(1, std::memory_order_acq_rel);
-    if (!got) return false;
+    if (!got) return Growth::busy;
     MDB_envinfo info;
-    if (mdb_env_info(env.env, &info) != 0) return false;
-    const size_t next = info.me_mapsize * 2;
-    return mdb_env_set_mapsize(env.env, next) == 0;
+    if (mdb_env_info(env.env, &info) != 0) return Growth::busy;
+    const int64_t now = static_cast<int64_t>(info.me_mapsize);
+    return remap(env, now * 2, now + kMapStep) ? Growth::grown : Growth::noRoom;
 }
 
 void runAction(const std::function<void()>& action) {
@@ -773,8 +843,13 @@ std::string runWrite(ObjectDbEnvironment& env, const std::function<std::string()
             for (const auto& action : done.onEnd) runAction(action);
             return "";
         }
-        if (done.mapFull && attempt < 8 && grow(env)) continue;
+        const Growth growth = done.mapFull && attempt < 8 ? grow(env) : Growth::busy;
+        if (growth == Growth::grown) continue;
         for (const auto& action : done.onEnd) runAction(action);
+        if (done.mapFull && growth == Growth::noRoom)
+            return TS::lArgs("3284^The object database {0} is full and the address space leaves no room to grow it: "
+                             "nothing was written ({1}).",
+                             {DynValue(env.where()), DynValue(error)});
         if (done.mapFull)
             return TS::lArgs("3194^The object database {0} is full and cannot grow while a transaction is open: "
                              "nothing was written ({1}).",
@@ -1198,6 +1273,7 @@ namespace {
 // reuse them meanwhile); "" when sound. Looked at again when writers moved past that state's
 // header before it was read.
 std::string checkPagesOfEnv(ObjectDbEnvironment& env) {
+    if (pageCheckHook) pageCheckHook(env.file);
     for (int attempt = 0;; ++attempt) {
         MDB_txn* txn = nullptr;
         if (const int rc = mdb_txn_begin(env.env, nullptr, MDB_RDONLY, &txn); rc != 0) return mdbText(rc);
@@ -1208,79 +1284,136 @@ std::string checkPagesOfEnv(ObjectDbEnvironment& env) {
     }
 }
 
-std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
-    std::error_code ec;
-    const std::string key = fs::weakly_canonical(file, ec).string();
-    std::lock_guard<std::mutex> guard(registryMutex);
-    auto& r = registry();
-    if (auto it = r.find(key); it != r.end()) {
-        ++it->second->refs;
-        return it->second;
+// Opens the library's environment of env's file with a map of `mapSize` bytes: 0, or the
+// library's error (env->env then null).
+int openEnvironment(ObjectDbEnvironment& env, size_t mapSize) {
+    int rc = mdb_env_create(&env.env);
+    if (rc != 0) {
+        env.env = nullptr;
+        return rc;
     }
-    static uint64_t serials = 0;
-    auto env = std::make_shared<ObjectDbEnvironment>();
-    env->serial = ++serials;
-    env->file = file;
-    env->key = key;
-    int rc = mdb_env_create(&env->env);
-    if (rc != 0) env->failRc("mdb_env_create", rc);
-    int64_t size = initialMapSize.load();
-    if (fs::exists(file, ec)) {
-        const auto bytes = fs::file_size(file, ec);
-        // The library takes an empty file for a new database: a file that holds nothing is no
-        // database (a copy or a disk that stopped before its first page). Only a file that this
-        // opening creates starts empty.
-        if (!ec && bytes == 0) {
-            mdb_env_close(env->env);
-            env->env = nullptr;
-            fail(TS::lArgs("3271^The file {0} is no readable object database: {1}",
-                           {DynValue(env->where()), DynValue(std::string("empty (0 bytes)"))}));
-        }
-        size = std::max<int64_t>(size, static_cast<int64_t>(bytes) * 2);
-    }
-    mdb_env_set_mapsize(env->env, static_cast<size_t>(size));
-    mdb_env_set_maxdbs(env->env, 256);
-    mdb_env_set_maxreaders(env->env, 254);
+    mdb_env_set_mapsize(env.env, mapSize);
+    mdb_env_set_maxdbs(env.env, 256);
+    mdb_env_set_maxreaders(env.env, 254);
     // MDB_NOMETASYNC: a commit flushes its pages once, and its meta page reaches the disk with
     // the next commit's flush (or the system's): a power loss may undo the last commit, as it
     // may undo the last commits of SQLite in WAL mode with synchronous=NORMAL, and never leaves
     // a meta page whose pages are not on the disk (the earlier meta page stays whole and valid).
-    rc = mdb_env_open(env->env, file.string().c_str(), MDB_NOSUBDIR | MDB_NOTLS | MDB_NOMETASYNC, 0644);
+    rc = mdb_env_open(env.env, env.file.string().c_str(), MDB_NOSUBDIR | MDB_NOTLS | MDB_NOMETASYNC, 0644);
     if (rc != 0) {
-        mdb_env_close(env->env);
-        env->env = nullptr;
-        env->failRc("mdb_env_open", rc);
+        mdb_env_close(env.env);
+        env.env = nullptr;
+    }
+    return rc;
+}
+
+// Opens the library's environment of env.file and checks it before any read of the library: its
+// map, its length, every page of its committed state. Throws ObjectDbError (env.env null).
+void openAndCheck(ObjectDbEnvironment& env) {
+    const fs::path& file = env.file;
+    std::error_code ec;
+    const bool existed = fs::exists(file, ec);
+    int64_t fileBytes = 0;
+    if (existed) {
+        const auto bytes = fs::file_size(file, ec);
+        // The library takes an empty file for a new database: a file that holds nothing is no
+        // database (a copy or a disk that stopped before its first page). Only a file that this
+        // opening creates starts empty.
+        if (!ec && bytes == 0)
+            fail(TS::lArgs("3271^The file {0} is no readable object database: {1}",
+                           {DynValue(env.where()), DynValue(std::string("empty (0 bytes)"))}));
+        fileBytes = ec ? 0 : static_cast<int64_t>(bytes);
+    }
+    // The map: the reservation, or twice the file when that is more; halved while the address
+    // space has not as much again left beside it or refuses it, down to twice the file; at last
+    // just what the file holds.
+    const int64_t halvedDownTo = roundUpToStep(fileBytes * 2);
+    const int64_t atLeast = roundUpToStep(fileBytes);
+    for (int64_t size = std::max(initialMapSize.load(), halvedDownTo);;) {
+        const int rc = size > halvedDownTo && !addressSpaceHasRoom(2 * size)
+                           ? ENOMEM
+                           : openEnvironment(env, static_cast<size_t>(size));
+        if (rc == 0) break;
+        if (rc != ENOMEM || size <= atLeast) {
+            // What a refused opening made of a file that was not there is no database either.
+            if (!existed && fs::exists(file, ec) && fs::file_size(file, ec) == 0) fs::remove(file, ec);
+            env.failRc("mdb_env_open", rc);
+        }
+        size = size / 2 >= halvedDownTo ? size / 2 / kMapStep * kMapStep : atLeast;
     }
     // A file cut short (a copy or a disk that stopped midway) would be read past its end, and
     // the process stopped by the bus: it must hold every page its header names.
     {
         MDB_envinfo info;
         MDB_stat st;
-        mdb_env_info(env->env, &info);
-        mdb_env_stat(env->env, &st);
+        mdb_env_info(env.env, &info);
+        mdb_env_stat(env.env, &st);
         const std::uintmax_t needed = (static_cast<std::uintmax_t>(info.me_last_pgno) + 1) * st.ms_psize;
         const std::uintmax_t bytes = fs::file_size(file, ec);
         if (ec || bytes < needed) {
-            mdb_env_close(env->env);
-            env->env = nullptr;
+            mdb_env_close(env.env);
+            env.env = nullptr;
             fail(TS::lArgs("3271^The file {0} is no readable object database: {1}",
-                           {DynValue(env->where()), DynValue("cut short (" + std::to_string(ec ? 0 : bytes) + " of " +
+                           {DynValue(env.where()), DynValue("cut short (" + std::to_string(ec ? 0 : bytes) + " of " +
                                                              std::to_string(needed) + " bytes)")}));
         }
     }
     // Every page of the committed state checked before the library reads one: a damaged page
     // would stop the process on the library's assertion or be read as records never written.
-    if (std::string bad = checkPagesOfEnv(*env); !bad.empty()) {
-        mdb_env_close(env->env);
-        env->env = nullptr;
-        fail(TS::lArgs("3271^The file {0} is no readable object database: {1}", {DynValue(env->where()), DynValue(bad)}));
+    if (std::string bad = checkPagesOfEnv(env); !bad.empty()) {
+        mdb_env_close(env.env);
+        env.env = nullptr;
+        fail(TS::lArgs("3271^The file {0} is no readable object database: {1}", {DynValue(env.where()), DynValue(bad)}));
     }
     // Readers left by a process that was killed would hold old pages for ever.
     int dead = 0;
-    mdb_reader_check(env->env, &dead);
-    env->staleReaders = dead;
-    env->refs = 1;
-    r.emplace(key, env);
+    mdb_reader_check(env.env, &dead);
+    env.staleReaders = dead;
+}
+
+// The environment of the file, shared with the other handles of the process. The file is opened
+// and its pages checked outside the registry's lock, so that the openings and closings of other
+// files do not wait for it; an opening of the same file meanwhile waits for that one's end.
+std::shared_ptr<ObjectDbEnvironment> acquire(const fs::path& file) {
+    std::error_code ec;
+    const std::string key = fs::weakly_canonical(file, ec).string();
+    std::shared_ptr<ObjectDbEnvironment> env;
+    {
+        std::unique_lock<std::mutex> lock(registryMutex);
+        auto& r = registry();
+        for (auto it = r.find(key); it != r.end(); it = r.find(key)) {
+            if (!it->second->opening) {
+                ++it->second->refs;
+                return it->second;
+            }
+            const std::shared_ptr<ObjectDbEnvironment> other = it->second;
+            ++other->waitingForOpening;
+            openingEnded.wait(lock, [&] { return !other->opening; });
+            --other->waitingForOpening;
+        }
+        static uint64_t serials = 0;
+        env = std::make_shared<ObjectDbEnvironment>();
+        env->serial = ++serials;
+        env->file = file;
+        env->key = key;
+        env->opening = true;
+        env->refs = 1;
+        r.emplace(key, env);
+    }
+    try {
+        openAndCheck(*env);
+    } catch (...) {
+        if (env->env) mdb_env_close(env->env);
+        env->env = nullptr;
+        std::lock_guard<std::mutex> guard(registryMutex);
+        registry().erase(key);
+        env->opening = false;
+        openingEnded.notify_all();
+        throw;
+    }
+    std::lock_guard<std::mutex> guard(registryMutex);
+    env->opening = false;
+    openingEnded.notify_all();
     return env;
 }
 
@@ -2430,12 +2563,25 @@ void ObjectDb::setDatabaseFormatForTest(uint32_t format) {
 
 // --- Copies of the file ---
 
-int ObjectDb::handlesOpen(const fs::path& file) {
+namespace {
+
+// A count of the registry's entry for the file, read under its lock (0 without an entry).
+int registryCount(const fs::path& file, int ObjectDbEnvironment::*count) {
     std::error_code ec;
     const std::string key = fs::weakly_canonical(file, ec).string();
     std::lock_guard<std::mutex> guard(registryMutex);
     const auto it = registry().find(key);
-    return it == registry().end() ? 0 : it->second->refs;
+    return it == registry().end() ? 0 : (*it->second).*count;
+}
+
+}  // namespace
+
+int ObjectDb::handlesOpen(const fs::path& file) { return registryCount(file, &ObjectDbEnvironment::refs); }
+
+void ObjectDb::setPageCheckHookForTest(std::function<void(const fs::path&)> hook) { pageCheckHook = std::move(hook); }
+
+int ObjectDb::openingsWaitingForTest(const fs::path& file) {
+    return registryCount(file, &ObjectDbEnvironment::waitingForOpening);
 }
 
 int ObjectDb::otherProcessesOpen() const {

@@ -275,7 +275,8 @@ public:
 
     // --- Copies of the file ---
 
-    // The handles of this process open on the file `file` (0 when its environment is closed).
+    // The handles of this process open on the file `file` (0 when its environment is closed); an
+    // opening under way counts as one.
     static int handlesOpen(const std::filesystem::path& file);
     // The other live processes that have read this file since they opened it (their reader
     // slots; those of dead processes are cleared first).
@@ -308,6 +309,11 @@ public:
     void setDatabaseFormatForTest(uint32_t format);
     // The reader slots of killed processes that the opening of this file's environment cleared.
     int staleReadersClearedForTest() const;
+    // Runs hook (with the file) at the start of the page check of each opening, on the opening's
+    // thread, outside every lock of the engine; an empty hook: none.
+    static void setPageCheckHookForTest(std::function<void(const std::filesystem::path&)> hook);
+    // The openings of the file that wait for another opening of it to end.
+    static int openingsWaitingForTest(const std::filesystem::path& file);
 
     // The collection of a record class, without building a record when the class tells it.
     template <class T>

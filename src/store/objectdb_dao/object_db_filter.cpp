@@ -67,10 +67,14 @@ std::string folded(std::string_view text) {
     return asciiFolded(text);
 }
 
+// A number against a decimal value: equal strictly between the value's bounds, less or greater
+// from them on (FilterGrammar::decimalBounds, as the SQLite store compares).
 std::optional<std::partial_ordering> compareNumbers(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) return std::nullopt;
-    if (std::fabs(a - b) < kFilterDecimalTolerance) return std::partial_ordering::equivalent;
-    return a < b ? std::partial_ordering::less : std::partial_ordering::greater;
+    const DecimalBounds bounds = FilterGrammar::decimalBounds(b);
+    if (a <= bounds.below) return std::partial_ordering::less;
+    if (a >= bounds.above) return std::partial_ordering::greater;
+    return std::partial_ordering::equivalent;
 }
 
 bool isNumber(const DynValue& v) { return v.isInt() || v.isDouble(); }

@@ -39,9 +39,10 @@ struct ObjectDbCondition {
 // - texts compare byte for byte (code point order); without case sensitivity both sides are
 //   lower-cased first. contains / startsWith / endsWith apply to texts only;
 // - integers and decimals compare as numbers; against a decimal value two numbers count as equal
-//   when they differ by less than 0.00001 (greater or less only beyond it), so that computed
-//   amounts such as 0.1 + 0.2 equal 0.3, as the SQLite store compares them; against an integer
-//   value exactly. A NaN matches nothing;
+//   when their exact difference is less than 0.00001 (greater or less only beyond it), so that
+//   computed amounts such as 0.1 + 0.2 equal 0.3, and from 2^37 on, where doubles lie further
+//   apart, only the same double is equal (the bounds of FilterGrammar::decimalBounds, as the
+//   SQLite store compares); against an integer value exactly. A NaN matches nothing;
 // - booleans compare with false before true; date-times by instant;
 // - an absent value (empty optional field, no date) equals only a null value and is neither
 //   greater nor less than anything;

@@ -12,6 +12,7 @@
 
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/gen_controller_impl.h"
+#include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/recording_page_host.h"
 
@@ -110,6 +111,8 @@ protected:
         GenListForm::registerForm(screen);
     }
     void TearDown() override {
+        // The commands hold the controls they came from, whose callbacks may hold the trace.
+        trace->commands.clear();
         GenListForm::clearRegisteredAll();
         FolderTest::TearDown();
     }
@@ -391,12 +394,8 @@ TEST_F(CardLogicTest, SelectClosesOnlyTheCardsOwnPage) {
     auto card = newCard({.isSelect = true});
     RecordingPageHost shownOn;
     card->pageContext = shownOn.ref();
-    std::optional<bool> done;
-    spawn(
-        [](std::shared_ptr<CardLogic> c, PageRef page, std::optional<bool>* out) -> Task<void> {
-            *out = co_await CardLogic::onSelect(c, page);
-        }(card, host.ref(), &done),
-        {});
+    test::SharedAnswer<bool> done;
+    spawn(test::keepAnswer(CardLogic::onSelect(card, host.ref()), done), {});
     EXPECT_EQ(done, true);
     EXPECT_EQ(closedIds(host), std::vector<std::int64_t>{kCardId});
     EXPECT_TRUE(shownOn.closes.empty());
@@ -404,11 +403,7 @@ TEST_F(CardLogicTest, SelectClosesOnlyTheCardsOwnPage) {
     // Nothing to select: answers false and closes nothing.
     auto plain = newCard();
     done.reset();
-    spawn(
-        [](std::shared_ptr<CardLogic> c, PageRef page, std::optional<bool>* out) -> Task<void> {
-            *out = co_await CardLogic::onSelect(c, page);
-        }(plain, host.ref(), &done),
-        {});
+    spawn(test::keepAnswer(CardLogic::onSelect(plain, host.ref()), done), {});
     EXPECT_EQ(done, false);
     EXPECT_EQ(host.closes.size(), 1u);
 }
@@ -668,14 +663,10 @@ TEST_F(CardLogicTest, APreviewStillReadHoldsNothingAndIsDroppedOnceOvertaken) {
 
 TEST_F(CardLogicTest, ColumnCommandsCarryNoIdAndARefreshOnlyPreviews) {
     auto card = newCard();
-    std::optional<bool> shown;
-    auto column = [](std::shared_ptr<CardLogic> c, PageRef page, std::optional<std::int64_t> id, std::string command,
-                     std::optional<bool>* out) -> Task<void> {
-        *out = co_await CardLogic::onColumnCommand(c, page, id, command);
-    };
-    spawn(column(card, host.ref(), -1, "REFRESH_LIST", &shown), {});
+    test::SharedAnswer<bool> shown;
+    spawn(test::keepAnswer(CardLogic::onColumnCommand(card, host.ref(), -1, "REFRESH_LIST"), shown), {});
     EXPECT_EQ(shown, false);
-    spawn(column(card, host.ref(), std::nullopt, "UPDATE_SINGLE_GEN_CARD", &shown), {});
+    spawn(test::keepAnswer(CardLogic::onColumnCommand(card, host.ref(), std::nullopt, "UPDATE_SINGLE_GEN_CARD"), shown), {});
     EXPECT_EQ(trace->commands, (std::vector<SentCommand>{{std::nullopt, "REFRESH_LIST", nullptr},
                                                          {std::nullopt, "UPDATE_SINGLE_GEN_CARD", nullptr}}));
     EXPECT_EQ(trace->redraws, 2);
@@ -683,7 +674,7 @@ TEST_F(CardLogicTest, ColumnCommandsCarryNoIdAndARefreshOnlyPreviews) {
     EXPECT_TRUE(host.pushes.empty());
 
     withPreview();
-    spawn(column(card, host.ref(), -1, "UPDATE_SINGLE_GEN_CARD", &shown), {});
+    spawn(test::keepAnswer(CardLogic::onColumnCommand(card, host.ref(), -1, "UPDATE_SINGLE_GEN_CARD"), shown), {});
     EXPECT_EQ(trace->previews, std::vector<std::int64_t>{kCardId});
 }
 

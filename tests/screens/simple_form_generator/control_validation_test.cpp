@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "logic/plugin/plugin_register.h"
+#include "support/answer_of.h"
 #include "support/recording_page_host.h"
 
 namespace neska::control_validation_test {
@@ -48,18 +49,20 @@ Task<std::string> controlValidationAnswer(std::string answer, std::shared_ptr<in
     co_return answer;
 }
 
-Task<void> controlValidationRun(Kind kind, FieldCheckInput in, FieldCheck* out) {
+Task<FieldCheck> controlValidationRun(Kind kind, FieldCheckInput in) {
     switch (kind) {
-        case Kind::textField: *out = co_await ControlValidation::textField(std::move(in)); break;
-        case Kind::checkBox: *out = co_await ControlValidation::checkBox(std::move(in)); break;
-        case Kind::switchBox: *out = co_await ControlValidation::switchBox(std::move(in)); break;
-        case Kind::dateTimePicker: *out = co_await ControlValidation::dateTimePicker(std::move(in)); break;
+        case Kind::textField: return ControlValidation::textField(std::move(in));
+        case Kind::checkBox: return ControlValidation::checkBox(std::move(in));
+        case Kind::switchBox: return ControlValidation::switchBox(std::move(in));
+        case Kind::dateTimePicker: return ControlValidation::dateTimePicker(std::move(in));
         case Kind::dropdown: {
             const bool empty = !in.formVerdict || !in.formVerdict->empty();
-            *out = co_await ControlValidation::dropdown(std::move(in), empty);
-            break;
+            return ControlValidation::dropdown(std::move(in), empty);
         }
     }
+    FieldCheck none;
+    none.errorText = "<not run>";
+    return ready(std::move(none));
 }
 
 Task<void> controlValidationRecord(std::vector<std::string>* commands, std::optional<std::int64_t>,
@@ -100,15 +103,18 @@ protected:
         in.onCommand = [log](std::optional<std::int64_t> id, std::optional<std::string> command, GenControlPtr c) {
             return controlValidationRecord(log, id, std::move(command), std::move(c));
         };
-        FieldCheck out;
-        out.errorText = "<not run>";
-        spawn(controlValidationRun(kind, std::move(in), &out), {});
+        test::SharedAnswer<FieldCheck> out;
+        spawn(test::keepAnswer(controlValidationRun(kind, std::move(in)), out), {});
         if (validateCalls) *validateCalls = *calls;
-        return out;
+        if (out) return *out;
+        FieldCheck notRun;
+        notRun.errorText = "<not run>";
+        return notRun;
     }
 
-    test::RecordingPageHost page;
     std::vector<std::string> commands;
+    // The last member, so the first to go: the held flows it wakes still find the commands.
+    test::RecordingPageHost page;
 };
 
 const std::string kEmpty = "This field cannot be empty.";

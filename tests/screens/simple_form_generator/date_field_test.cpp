@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/answer_of.h"
+
 namespace neska {
 namespace {
 
@@ -100,11 +102,6 @@ public:
     }
 };
 
-Task<void> dateFieldTestRun(InputTypeT type, std::optional<DateTime> current, std::shared_ptr<DatePickers> pickers,
-                            std::function<bool()> alive, std::optional<std::optional<DatePick>>* out) {
-    *out = co_await DateField::onShowPicker(type, current, std::move(pickers), std::move(alive));
-}
-
 TEST(DateFieldTest, APickingRunFollowsTheCancelRulesOfItsMode) {
     const std::optional<DateTime> empty;
     const std::optional<DateTime> filled = dateFieldTestAt(2023, 7, 10, 9, 45);
@@ -160,8 +157,8 @@ TEST(DateFieldTest, APickingRunFollowsTheCancelRulesOfItsMode) {
         pickers->gone = c.gone;
         if (c.gone == G::before) *pickers->alive = false;
         std::shared_ptr<bool> alive = pickers->alive;
-        std::optional<std::optional<DatePick>> out;
-        Task<void> run = dateFieldTestRun(c.type, c.current, pickers, [alive] { return *alive; }, &out);
+        test::SharedAnswer<std::optional<DatePick>> out;
+        Task<void> run = test::keepAnswer(DateField::onShowPicker(c.type, c.current, pickers, [alive] { return *alive; }), out);
         ASSERT_TRUE(out.has_value()) << "the run did not end";
         EXPECT_EQ(*out, c.expected);
         EXPECT_EQ(pickers->dateStarts.size(), c.dates);

@@ -109,10 +109,11 @@ public:
     }
 
     std::shared_ptr<FormScreen> screen;
-    RecordingPageHost page;
     std::shared_ptr<FormPageModel> model;
     GenControlPtr plainControl;
     std::vector<std::string> errors;
+    // The last member, so the first to go: the held flows it wakes still find the errors.
+    RecordingPageHost page;
 };
 
 // A control whose getArgs answers {"from": label}, optionally of a child table.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/services/log_service.h"
+#include "support/answer_of.h"
 #include "support/folder_state.h"
 #include "support/recording_page_host.h"
 
@@ -20,18 +21,13 @@ namespace {
 
 using test::RecordingPageHost;
 
-template <typename T>
-Task<void> storeInto(Task<T> task, std::optional<T>* out) {
-    *out = co_await std::move(task);
-}
-
 // The screens' defaults never truly wait, so their tasks end inline.
 template <typename T>
 T resultOf(Task<T> task) {
-    std::optional<T> out;
-    std::string error;
-    spawn(storeInto(std::move(task), &out), [&error](const std::string& text) { error = text; });
-    EXPECT_EQ(error, "");
+    test::SharedAnswer<T> out;
+    test::SharedAnswer<std::string> error;
+    spawn(test::keepAnswer(std::move(task), out), [error](const std::string& text) { error.emplace(text); });
+    EXPECT_EQ(error.value_or(""), "");
     EXPECT_TRUE(out.has_value()) << "the task did not end inline";
     return out ? std::move(*out) : T{};
 }

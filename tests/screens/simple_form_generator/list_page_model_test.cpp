@@ -10,6 +10,7 @@
 
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/gen_controller_impl.h"
+#include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/recording_page_host.h"
 
@@ -48,10 +49,6 @@ GenControls previewWithSelect() {
     return {GenControl::text("Apple"), GenControl::buttonSelect()};
 }
 GenControls previewWithoutSelect() { return {GenControl::text("Apple"), GenControl::buttonEdit()}; }
-
-Task<void> keepListTitle(std::shared_ptr<ListPageModel> model, PageRef page, std::string* out) {
-    *out = co_await ListPageModel::fetchTitle(std::move(model), std::move(page));
-}
 
 class ListPageModelTest : public test::FolderTest {
 protected:
@@ -170,9 +167,9 @@ TEST_F(ListPageModelTest, TitleBarTable) {
 
 TEST_F(ListPageModelTest, TheTitleComesFromTheScreen) {
     auto model = newModel(GenListArguments{.tableName = "Fruit", .parentTableName = "Basket", .parentId = 5});
-    std::string title;
-    spawn(keepListTitle(model, page.ref(), &title), {});
-    EXPECT_EQ(title, "Fruits of Basket");
+    test::SharedAnswer<std::string> title;
+    spawn(test::keepAnswer(ListPageModel::fetchTitle(model, page.ref()), title), {});
+    EXPECT_EQ(title.value_or(""), "Fruits of Basket");
     ASSERT_EQ(screen->titleAsked.size(), 1u);
     EXPECT_EQ(screen->titleAsked[0].parentId, 5);
 }

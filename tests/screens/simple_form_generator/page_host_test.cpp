@@ -26,6 +26,7 @@ using ::testing::HasSubstr;
 using test::RecordingPageHost;
 
 // What a flow saw, kept outside its frame so that it can be read after the page and the frame went.
+// Declared before the host, which wakes its held flows when it goes: they still find it.
 struct Trace {
     std::vector<std::string> steps;
     std::optional<PageResult> pushed;
@@ -140,10 +141,10 @@ TEST_F(PageHostFlowTest, PushAndPopupHandTheirAnswersBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Trace trace;
         RecordingPageHost host;
         if (c.popup) host.answerPopup(*c.popup);
         if (c.push) host.answerPush(*c.push);
-        Trace trace;
         spawn(confirmThenPush(host.ref(), &trace), recordErrors(&trace));
 
         EXPECT_TRUE(trace.errors.empty());
@@ -179,13 +180,13 @@ TEST_F(PageHostFlowTest, UnmountWhileWaitingStopsTheFlowAfterTheWait) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Trace trace;
+        bool freed = false;
         RecordingPageHost host;
         if (c.held)
             host.holdNextWait();
         else
             host.unmountAtNextWait();
-        Trace trace;
-        bool freed = false;
         spawn(c.popup ? askThenUpdate(host.ref(), &trace, &freed) : pushThenUpdate(host.ref(), &trace, &freed),
               recordErrors(&trace));
         if (c.held) {
@@ -252,9 +253,9 @@ TEST_F(PageHostFlowTest, AnExceptionReachesOnErrorAsText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
+        Trace trace;
         RecordingPageHost host;
         host.answerPopup("OK");
-        Trace trace;
         EXPECT_NO_THROW(spawn(throwingFlow(host.ref(), c.where), recordErrors(&trace)));
         EXPECT_EQ(trace.errors, std::vector<std::string>{c.text});
         EXPECT_EQ(host.backgroundJobs, c.backgroundJobs);
@@ -356,9 +357,9 @@ TEST_F(PageHostSessionTest, ABackgroundJobSeesTheWindowsSessionThroughItsOwnConn
     anna.userId = "ANNA";
     SessionService::setUser(anna);
 
-    RecordingPageHost host;
     Trace trace;
     JobSeen seen;
+    RecordingPageHost host;
     spawn(jobFlow(host.ref(), &seen, &trace), recordErrors(&trace));
     SessionService::setUser(std::nullopt);
 

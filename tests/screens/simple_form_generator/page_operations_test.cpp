@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "logic/plugin/plugin_register.h"
+#include "support/answer_of.h"
 #include "support/recording_page_host.h"
 
 // A named namespace: the test files of this folder share one unit in the merged build.
@@ -176,13 +177,14 @@ struct DebugCapture {
     }
 };
 
-// A form page of the table "Item": its host, its controller and its command handler.
+// A form page of the table "Item": its host, its controller and its command handler. The host is
+// the last member, so the first to go: the held flows it wakes then still find the rest.
 struct FormPage {
-    RecordingPageHost host;
     std::shared_ptr<TestController> controller = std::make_shared<TestController>();
     std::shared_ptr<TranslationService> service = std::make_shared<TranslationServiceImpl>();
     Commands commands;
     std::vector<std::string> errors;
+    RecordingPageHost host;
 
     FormPage() { commands.page = host.ref(); }
 
@@ -573,17 +575,16 @@ TEST(PageOperationsTest, LeaveAnswersOfTheScreen) {
             FormPage page;
             page.controller->formLeaveText = c.text;
             if (c.pressed) page.host.answerPopup(*c.pressed);
-            std::vector<std::string> left;
-            std::optional<GenLeaveResult> result;
-            auto run = [](FormPage* p, std::vector<std::string>* l, std::optional<GenLeaveResult>* out) -> Task<void> {
-                GenLeave leave = [l](std::string text) { l->push_back(std::move(text)); };
-                *out = co_await PageOperations::genFormNavigateBack(p->controller, p->host.ref(), {codeField("", "x")},
-                                                                    p->arguments(14), p->service, std::move(leave));
-            };
-            spawn(run(&page, &left, &result), page.onError());
+            auto left = std::make_shared<std::vector<std::string>>();
+            test::SharedAnswer<GenLeaveResult> result;
+            GenLeave leave = [left](std::string text) { left->push_back(std::move(text)); };
+            spawn(test::keepAnswer(PageOperations::genFormNavigateBack(page.controller, page.host.ref(), {codeField("", "x")},
+                                                                       page.arguments(14), page.service, std::move(leave)),
+                                   result),
+                  page.onError());
             ASSERT_TRUE(result);
             EXPECT_EQ(*result, c.result);
-            EXPECT_EQ(left, c.left);
+            EXPECT_EQ(*left, c.left);
             EXPECT_EQ(page.popupMessages(), c.popups);
             if (!page.host.popups.empty()) {
                 const bool confirm = std::string(c.managed) == "CONFIRM";
@@ -596,22 +597,19 @@ TEST(PageOperationsTest, LeaveAnswersOfTheScreen) {
         }
         {
             FormPage page;
-            std::optional<std::string> managed;
-            auto run = [](FormPage* p, std::string text, std::optional<std::string>* out) -> Task<void> {
-                *out = co_await PageOperations::manageGoBack(p->host.ref(), p->service, std::move(text), {});
-            };
-            spawn(run(&page, c.text, &managed), page.onError());
+            test::SharedAnswer<std::string> managed;
+            spawn(test::keepAnswer(PageOperations::manageGoBack(page.host.ref(), page.service, c.text, {}), managed),
+                  page.onError());
             EXPECT_EQ(managed, c.managed);
         }
         {
             FormPage page;
             page.controller->listLeaveText = c.text;
-            std::optional<bool> mayClose;
-            auto run = [](FormPage* p, std::optional<bool>* out) -> Task<void> {
-                *out = co_await PageOperations::navigateBackForList(p->host.ref(), p->service, p->controller, "Item",
-                                                                    {}, {});
-            };
-            spawn(run(&page, &mayClose), page.onError());
+            test::SharedAnswer<bool> mayClose;
+            spawn(test::keepAnswer(
+                      PageOperations::navigateBackForList(page.host.ref(), page.service, page.controller, "Item", {}, {}),
+                      mayClose),
+                  page.onError());
             EXPECT_EQ(mayClose, std::string(c.text).empty());
         }
     }
@@ -623,19 +621,18 @@ TEST(PageOperationsTest, ConfirmAnswersBeforeTheUserChose) {
         SCOPED_TRACE(pageGone ? "the page went meanwhile" : "the page is still shown");
         FormPage page;
         page.host.holdNextWait();
-        std::vector<std::string> left;
-        std::optional<std::string> managed;
-        auto run = [](FormPage* p, std::vector<std::string>* l, std::optional<std::string>* out) -> Task<void> {
-            GenLeave leave = [l](std::string text) { l->push_back(std::move(text)); };
-            *out = co_await PageOperations::manageGoBack(p->host.ref(), p->service, "{CMD:CONFIRM}Leave?",
-                                                         std::move(leave));
-        };
-        spawn(run(&page, &left, &managed), page.onError());
+        auto left = std::make_shared<std::vector<std::string>>();
+        test::SharedAnswer<std::string> managed;
+        GenLeave leave = [left](std::string text) { left->push_back(std::move(text)); };
+        spawn(test::keepAnswer(PageOperations::manageGoBack(page.host.ref(), page.service, "{CMD:CONFIRM}Leave?",
+                                                            std::move(leave)),
+                               managed),
+              page.onError());
         EXPECT_EQ(managed, "CONFIRM");
-        EXPECT_TRUE(left.empty());
+        EXPECT_TRUE(left->empty());
         if (pageGone) page.host.unmount();
         page.host.answerHeldPopup("OK");
-        EXPECT_EQ(left, pageGone ? std::vector<std::string>{} : std::vector<std::string>{""});
+        EXPECT_EQ(*left, pageGone ? std::vector<std::string>{} : std::vector<std::string>{""});
     }
 }
 
@@ -666,12 +663,11 @@ TEST(PageOperationsTest, SaveIsStoppedByTheFormsFields) {
         page.controller->saveAnswers = {5};
         auto fields = std::make_shared<TestFields>();
         fields->valid = valid;
-        std::optional<std::int64_t> id;
-        auto run = [](FormPage* p, GenFormKey key, std::optional<std::int64_t>* out) -> Task<void> {
-            *out = co_await PageOperations::save(p->host.ref(), p->service, p->controller, p->arguments(0),
-                                                 {codeField("", "A1")}, std::move(key), true);
-        };
-        spawn(run(&page, fields, &id), page.onError());
+        test::SharedAnswer<std::int64_t> id;
+        spawn(test::keepAnswer(PageOperations::save(page.host.ref(), page.service, page.controller, page.arguments(0),
+                                                    {codeField("", "A1")}, fields, true),
+                               id),
+              page.onError());
         EXPECT_EQ(fields->asked, 1);
         EXPECT_EQ(id, valid ? 5 : 0);
         EXPECT_EQ(page.controller->count("genFormSave"), valid ? 1 : 0);
@@ -717,12 +713,11 @@ TEST(PageOperationsTest, SaveWaitsForTheValidateHooksOfTheShownFields) {
         page.controller->saveAnswers = {5};
         GenControlPtr code = codeField("", "A1");
         code->isVisible = !c.hidden;
-        std::optional<std::int64_t> id;
-        auto run = [](FormPage* p, GenControls controls, std::optional<std::int64_t>* out) -> Task<void> {
-            *out = co_await PageOperations::save(p->host.ref(), p->service, p->controller, p->arguments(0),
-                                                 std::move(controls), {}, true);
-        };
-        spawn(run(&page, {code}, &id), page.onError());
+        test::SharedAnswer<std::int64_t> id;
+        spawn(test::keepAnswer(PageOperations::save(page.host.ref(), page.service, page.controller, page.arguments(0),
+                                                    {code}, {}, true),
+                               id),
+              page.onError());
         const bool saved = c.message.empty();
         EXPECT_EQ(id, saved ? 5 : 0);
         EXPECT_EQ(page.controller->count("genFormSave"), saved ? 1 : 0);
@@ -750,12 +745,11 @@ TEST(PageOperationsTest, APageThatWentMeanwhileSeesNoEffect) {
         page.controller->onCall = [&page, &c](const std::string& operation) {
             if (operation == c.during) page.host.unmount();
         };
-        std::optional<std::int64_t> id;
-        auto run = [](FormPage* p, std::optional<std::int64_t>* out) -> Task<void> {
-            *out = co_await PageOperations::save(p->host.ref(), p->service, p->controller, p->arguments(0),
-                                                 {codeField("", "A1")}, {}, true);
-        };
-        spawn(run(&page, &id), page.onError());
+        test::SharedAnswer<std::int64_t> id;
+        spawn(test::keepAnswer(PageOperations::save(page.host.ref(), page.service, page.controller, page.arguments(0),
+                                                    {codeField("", "A1")}, {}, true),
+                               id),
+              page.onError());
         EXPECT_EQ(id, c.saved);
         EXPECT_TRUE(page.host.closes.empty());
         EXPECT_TRUE(page.host.popups.empty());

@@ -5,9 +5,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,15 +20,17 @@
 #include "base/services/session_service.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
+#include "support/loop_answer.h"
 
 namespace neska {
 namespace {
 
 using ::testing::HasSubstr;
 
-// What one flow over the real background() saw; the loop is the test's, run until the flow ends.
+// What one flow over the real background() saw, shared by the test, the flow and its job; the loop
+// is the test's, run until the flow ends, and quit only while the test still runs it.
 struct BackgroundRun {
-    QEventLoop* loop = nullptr;
+    QPointer<QEventLoop> loop;
     bool throwInJob = false;
     std::thread::id jobThread;
     std::thread::id resumedThread;
@@ -38,11 +42,11 @@ struct BackgroundRun {
 
     void end() {
         ended = true;
-        loop->quit();
+        if (loop) loop->quit();
     }
 };
 
-Task<void> backgroundFlow(BackgroundRun* run, bool catchInFlow) {
+Task<void> backgroundFlow(std::shared_ptr<BackgroundRun> run, bool catchInFlow) {
     try {
         run->value = co_await background<int>([run] {
             run->jobThread = std::this_thread::get_id();
@@ -91,12 +95,13 @@ TEST_F(BackgroundTest, AJobRunsOnAWorkerAndTheFlowResumesOnTheWindowThread) {
         SCOPED_TRACE(c.name);
         if (c.noFolder) SessionService::setCloudDbAccess(std::nullopt);
         QEventLoop loop;
-        BackgroundRun run;
+        const auto shared = std::make_shared<BackgroundRun>();
+        BackgroundRun& run = *shared;
         run.loop = &loop;
         run.throwInJob = c.throwInJob;
-        spawn(backgroundFlow(&run, c.catchInFlow), [&run](const std::string& text) {
-            run.errors.push_back(text);
-            run.end();
+        spawn(backgroundFlow(shared, c.catchInFlow), [shared](const std::string& text) {
+            shared->errors.push_back(text);
+            shared->end();
         });
         // The flow waits for the worker: nothing of it has run on this thread yet.
         EXPECT_FALSE(run.ended);
@@ -169,21 +174,10 @@ TEST_F(BackgroundTest, AFlowThatWaitsWithAReadScopeOpenFailsThereInADebugBuild) 
 
 // What a background job answered, the loop run until its flow ends.
 template <typename T>
-Task<void> keepAnswer(Task<T> task, std::optional<T>* out, QEventLoop* loop) {
-    out->emplace(co_await std::move(task));
-    loop->quit();
-}
-
-template <typename T>
 T answerOf(std::function<T()> job) {
-    std::optional<T> out;
-    QEventLoop loop;
-    spawn(keepAnswer(background<T>(std::move(job)), &out, &loop), [&loop](const std::string&) { loop.quit(); });
-    // Only a guard against a flow that never comes back.
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    if (!out) loop.exec();
+    const test::LoopAnswer<T> answer = test::answerAfterLoop(background<T>(std::move(job)));
     BackgroundWorker::waitAll();
-    return out.value_or(T{});
+    return answer.value.value_or(T{});
 }
 
 // A job hands its folder's connections on to the next job (a temporary table lives on its

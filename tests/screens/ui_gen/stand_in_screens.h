@@ -100,22 +100,21 @@ inline std::string labelsOf(const GenCards& cards) {
     return text;
 }
 
-template <typename T>
-Task<void> storeInto(Task<T> task, std::optional<T>* out) {
-    *out = co_await std::move(task);
-}
-
 // The answer of a task that may wait, once it ended; what it threw fails the test.
 template <typename T>
 struct EndedTask {
     std::optional<T> value;
     std::string error;
 };
+// Shared with the flow, which may end after the caller has gone.
+template <typename T>
+Task<void> storeInto(Task<T> task, std::shared_ptr<EndedTask<T>> seen) {
+    seen->value = co_await std::move(task);
+}
 template <typename T>
 std::shared_ptr<EndedTask<T>> startTask(Task<T> task) {
     auto seen = std::make_shared<EndedTask<T>>();
-    auto* value = &seen->value;
-    spawn(storeInto(std::move(task), value), [seen](const std::string& text) { seen->error = text; });
+    spawn(storeInto(std::move(task), seen), [seen](const std::string& text) { seen->error = text; });
     return seen;
 }
 

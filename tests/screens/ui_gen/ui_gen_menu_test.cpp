@@ -7,6 +7,7 @@
 #include "logic/services/login_service.h"
 #include "screens/simple_form_generator/menu_frame.h"
 #include "store/dao_client/cloud_db_access_ldao.h"
+#include "support/answer_of.h"
 #include "support/temp_dir.h"
 
 namespace neska {
@@ -17,11 +18,9 @@ Task<std::vector<GenMenuItem>> twoEntries() {
 }
 
 std::vector<GenMenuItem> itemsOf(const std::string& name) {
-    std::vector<GenMenuItem> out;
-    spawn([](std::string n, std::vector<GenMenuItem>* into) -> Task<void> {
-        *into = co_await UiGenMenu::getItems(n);
-    }(name, &out), {});
-    return out;
+    test::SharedAnswer<std::vector<GenMenuItem>> out;
+    spawn(test::keepAnswer(UiGenMenu::getItems(name), out), {});
+    return out.value_or(std::vector<GenMenuItem>{});
 }
 
 TEST(UiGenMenuTest, ARegisteredMenuAnswersItsEntriesAnOtherNameOneEntryNamingIt) {

@@ -79,14 +79,7 @@ protected:
         return row;
     }
     static DocPayment depLine(const Doc& doc, const std::string& mode, double amount) {
-        DocPayment line = must(DocPaymentLDAO::create());
-        line.doc_id = doc.id;
-        line.journalId = doc.journalId;
-        line.number = doc.number;
-        line.paymentModeCode = mode;
-        line.amount = amount;
-        EXPECT_EQ(DocPaymentLDAO::justSaveSync(line), "");
-        return line;
+        return test::storePayment(doc, mode, amount);
     }
     static Doc depStored(int64_t id) { return must(DocLDAO::getSync(id)).value_or(Doc()); }
     static std::vector<DocPayment> depStoredLines(const Doc& doc) { return must(DocPaymentLDAO::getListByDocSync(doc)); }

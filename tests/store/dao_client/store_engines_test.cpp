@@ -1,13 +1,17 @@
 // What the data access answers alike on both engines where the object-database store could
 // answer otherwise: each case runs on SQLite and, in CTest's second run, on the object database.
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "base/services/cache_service.h"
 #include "base/services/log_service.h"
@@ -18,6 +22,7 @@
 #include "model/om_api/user_group.h"
 #include "store/dao_client/access_right_ldao.h"
 #include "store/dao_client/doc_ldao.h"
+#include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_table_ldao.h"
@@ -452,6 +457,72 @@ TEST_F(StoreEnginesTest, ADecimalFieldIsStoredWithItsDictionaryDecimals) {
     EXPECT_EQ(std::vector<double>(stored.totalBaseAmounts.begin(), stored.totalBaseAmounts.begin() + 3),
               (std::vector<double>{10.0, 0.13, 3.0}));
     EXPECT_EQ(stored.amountToPay, 12.35);
+}
+
+// A decimal filter compares alike on both engines at every magnitude: within 0.00001 a stored
+// value equals the filter's, from it on it is greater or less; where doubles lie further apart
+// than that (2^37 and more) only the same double is equal, and the next ones are greater and less.
+TEST_F(StoreEnginesTest, ADecimalFilterComparesAlikeOnBothEnginesFromATenthToATrillionThousand) {
+    std::vector<double> magnitudes;
+    for (double v = 0.1; v <= 1.5e15; v *= 10) magnitudes.push_back(v);
+    magnitudes.push_back(137438953472.0);  // 2^37
+    // The stored rows of each magnitude (its own doc_id): the value, within the tolerance above
+    // and below it (where that is another double), just beyond it above and below.
+    enum Side { equal, above, below };
+    struct Row {
+        double rate;
+        Side side;
+    };
+    std::vector<std::vector<Row>> rowsOf;
+    std::vector<DocPayment> lines;
+    for (size_t k = 0; k < magnitudes.size(); ++k) {
+        const double v = magnitudes[k];
+        auto beyond = [v](double offset) {
+            const double d = v + offset;
+            return d != v ? d : std::nextafter(v, offset > 0 ? HUGE_VAL : -HUGE_VAL);
+        };
+        std::vector<Row> rows = {{v, equal}, {beyond(2.5e-5), above}, {beyond(-2.5e-5), below}};
+        for (const double within : {v + 4e-6, v - 4e-6})
+            if (within != v) rows.push_back({within, equal});
+        for (size_t i = 0; i < rows.size(); ++i) {
+            DocPayment line = must(DocPaymentLDAO::create());
+            line.doc_id = static_cast<int64_t>(k + 1);
+            line.docPaymentId = std::to_string(k) + "-" + std::to_string(i);
+            line.currencyRate = rows[i].rate;
+            lines.push_back(line);
+        }
+        rowsOf.push_back(rows);
+    }
+    ASSERT_EQ(DocPaymentLDAO::justSaveAllSync(lines), "");
+    // Stored with the field's 9 decimals, far closer than any row lies to a bound.
+    for (const DocPayment& line : must(DocPaymentLDAO::getListFilter(0, {}))) {
+        const size_t k = static_cast<size_t>(line.doc_id - 1);
+        const size_t i = std::stoul(line.docPaymentId.substr(line.docPaymentId.find('-') + 1));
+        ASSERT_NEAR(line.currencyRate, rowsOf[k][i].rate, 1e-9) << line.docPaymentId;
+    }
+
+    struct Op {
+        const char* suffix;
+        std::vector<Side> selects;
+    };
+    const Op ops[] = {{"=", {equal}},         {">", {above}},          {"<", {below}},
+                      {">=", {equal, above}}, {"<=", {equal, below}}, {"!=", {above, below}}};
+    for (size_t k = 0; k < magnitudes.size(); ++k) {
+        for (const Op& op : ops) {
+            SCOPED_TRACE(fmt::format("{} {:.17g}", op.suffix, magnitudes[k]));
+            std::vector<std::string> expected, found;
+            for (size_t i = 0; i < rowsOf[k].size(); ++i)
+                if (std::find(op.selects.begin(), op.selects.end(), rowsOf[k][i].side) != op.selects.end())
+                    expected.push_back(std::to_string(k) + "-" + std::to_string(i));
+            const SqlFilterMap filter{{"doc_id", static_cast<int64_t>(k + 1)},
+                                      {std::string("currencyRate") + op.suffix, magnitudes[k]}};
+            for (const DocPayment& line : must(DocPaymentLDAO::getListFilter(0, filter))) found.push_back(line.docPaymentId);
+            std::sort(expected.begin(), expected.end());
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, expected);
+            EXPECT_EQ(must(DocPaymentLDAO::getCountFilter(filter)), static_cast<int64_t>(expected.size()));
+        }
+    }
 }
 
 }  // namespace

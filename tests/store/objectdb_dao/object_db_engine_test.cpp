@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <limits>
@@ -1256,6 +1257,64 @@ TEST(ObjectDbTransactionTest, IdleReadsOfOtherThreadsGoWhenTheLastHandleCloses) 
     closed.set_value();
     reader.join();
     EXPECT_EQ(seenAfter, 3);
+}
+
+// The page check of an opening runs outside the registry of open files: while one file's check
+// is held, another file opens, is written, read and closed; a second opening of the held file
+// waits for the first and shares its environment, the file checked once.
+TEST(ObjectDbOpenTest, AnotherFileOpensAndClosesWhileAPageCheckRunsAndTheSameFileWaitsForIt) {
+    using namespace std::chrono_literals;
+    TempDir dir;
+    {
+        auto seed = openIn(dir, "held");
+        LookupCode c;
+        seed->put(c);
+    }
+    const std::filesystem::path held = dir.path() / "held.ndb";
+    std::promise<void> checking;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> checksOfHeld{0};
+    ObjectDb::setPageCheckHookForTest([&](const std::filesystem::path& file) {
+        if (file.filename() != "held.ndb" || ++checksOfHeld > 1) return;
+        checking.set_value();
+        released.wait();
+    });
+    struct HookReset {
+        ~HookReset() { ObjectDb::setPageCheckHookForTest({}); }
+    } hookReset;
+    std::shared_ptr<ObjectDb> first;
+    std::shared_ptr<ObjectDb> second;
+    std::thread opener([&] { first = openIn(dir, "held"); });
+    checking.get_future().wait();
+
+    std::future<int64_t> other = std::async(std::launch::async, [&] {
+        auto db = openIn(dir, "other");
+        LookupCode c;
+        db->put(c);
+        const int64_t count = db->count("LookupCode");
+        return db->close() ? count : -1;
+    });
+    if (other.wait_for(60s) != std::future_status::ready) {
+        ADD_FAILURE() << "the other file waits for the held file's check";
+        release.set_value();
+        opener.join();
+        return;
+    }
+    EXPECT_EQ(other.get(), 1);
+
+    std::thread again([&] { second = openIn(dir, "held"); });
+    for (const auto giveUp = std::chrono::steady_clock::now() + 60s;
+         ObjectDb::openingsWaitingForTest(held) == 0 && std::chrono::steady_clock::now() < giveUp;)
+        std::this_thread::yield();
+    EXPECT_EQ(ObjectDb::openingsWaitingForTest(held), 1) << "the second opening waits for the first";
+    release.set_value();
+    opener.join();
+    again.join();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(checksOfHeld.load(), 1);
+    EXPECT_EQ(ObjectDb::handlesOpen(held), 2);
+    EXPECT_EQ(second->count("LookupCode"), 1);
 }
 
 }  // namespace

@@ -20,37 +20,6 @@ constexpr double kPointsPerMeter = 72.0 / 0.0254;
 // Rounding in the measures: a line this much taller than its box still counts as fitting.
 constexpr double kFitTolerance = 0.5;
 
-QString toLines(const std::string& text) {
-    QString s = QString::fromStdString(text);
-    s.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
-    s.replace(QChar('\n'), QChar::LineSeparator);
-    return s;
-}
-
-// Lays the text out at width; answers the height used.
-double layOut(QTextLayout& layout, const QString& text, const QFont& font, const PdfTextFormat& format, double width,
-              QPaintDevice* device) {
-    layout.setText(text);
-    layout.setFont(QFont(font, device));
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setAlignment(format.alignment & Qt::AlignHorizontal_Mask);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    double y = 0;
-    int lines = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (lines > 0) y += format.lineSpacing;
-        line.setLineWidth(std::max(0.0, width));
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        ++lines;
-    }
-    layout.endLayout();
-    return y;
-}
-
 // A text laid out at one width: its lines and the height they take.
 struct LaidText {
     QTextLayout layout;
@@ -98,24 +67,56 @@ PdfTextLayouts::Impl* PdfTextLayouts::current() { return currentLayouts; }
 
 namespace {
 
+double layOutOnMeasureDevice(QTextLayout& layout, const std::string& text, const QFont& font,
+                             const PdfTextFormat& format, double width) {
+    return PdfText::layOutLines(layout, text, QFont(font, PdfText::measureDevice()),
+                                format.alignment & Qt::AlignHorizontal_Mask, format.lineSpacing, width);
+}
+
 // The text laid out at width: the kept layout while a PdfTextLayouts lives, else the one made in
 // `own`.
 const LaidText& laidOut(const std::string& text, const QFont& font, const PdfTextFormat& format, double width,
                         LaidText& own) {
     PdfTextLayouts::Impl* layouts = PdfTextLayouts::current();
     if (!layouts) {
-        own.height = layOut(own.layout, toLines(text), font, format, width, PdfText::measureDevice());
+        own.height = layOutOnMeasureDevice(own.layout, text, font, format, width);
         return own;
     }
     LayoutKey key{text, font, static_cast<int>(format.alignment & Qt::AlignHorizontal_Mask), format.lineSpacing, width};
     if (auto it = layouts->laid.find(key); it != layouts->laid.end()) return *it->second;
     if (layouts->laid.size() >= PdfTextLayouts::Impl::kAtMost) layouts->laid.clear();
     auto made = std::make_unique<LaidText>();
-    made->height = layOut(made->layout, toLines(text), font, format, width, PdfText::measureDevice());
+    made->height = layOutOnMeasureDevice(made->layout, text, font, format, width);
     return *layouts->laid.emplace(std::move(key), std::move(made)).first->second;
 }
 
 }  // namespace
+
+double PdfText::layOutLines(QTextLayout& layout, const std::string& text, const QFont& font,
+                            Qt::Alignment horizontal, double lineSpacing, double width) {
+    QString lines = QString::fromStdString(text);
+    lines.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    lines.replace(QChar('\n'), QChar::LineSeparator);
+    layout.setText(lines);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(horizontal & Qt::AlignHorizontal_Mask);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    double y = 0;
+    int count = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (count > 0) y += lineSpacing;
+        line.setLineWidth(std::max(0.0, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        ++count;
+    }
+    layout.endLayout();
+    return y;
+}
 
 QPaintDevice* PdfText::measureDevice() {
     // One per thread: a paint device is not shared between threads.

@@ -10,6 +10,7 @@
 
 class QPainter;
 class QPaintDevice;
+class QTextLayout;
 
 namespace neska {
 
@@ -39,6 +40,13 @@ private:
 
 class PdfText {
 public:
+    // The line breaking of every printed and designed text: lines at most width wide, broken at
+    // word boundaries, and a word wider than the width broken where it must, so that nothing
+    // runs out of its box; a line feed breaks the line. The lines go into layout, placed one
+    // under the other with lineSpacing between them and aligned by the horizontal alignment;
+    // answers the height they take. The font measures as it is given (bound to its device).
+    static double layOutLines(QTextLayout& layout, const std::string& text, const QFont& font,
+                              Qt::Alignment horizontal, double lineSpacing, double width);
     // The device every measure uses (72 dpi); the PDF writer is set to the same resolution.
     static QPaintDevice* measureDevice();
     // The height of the text wrapped at width: its lines plus the format's line spacing between

@@ -7,6 +7,7 @@
 
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/settings/settings_company.h"
@@ -70,7 +71,7 @@ std::string ZaviviCredentials::load(int64_t connectTimeoutMs, int64_t timeoutMs)
             return TS::lArgs("3113^Your access to Peppol is denied.\n{0}", {StringTools::unQuote(body)});
         if (answer.statusCode != 200)
             return "Error loading Peppol credentials: status code " + std::to_string(answer.statusCode) + "\n" + body;
-        const nlohmann::json json = nlohmann::json::parse(answer.body);
+        const nlohmann::json json = parseJson<nlohmann::json>(answer.body, "the answer");
         if (!json.is_object()) throw std::runtime_error("the answer is not a JSON object");
         values.clientId = member(json, "clientId");
         values.clientSecret = member(json, "clientSecret");

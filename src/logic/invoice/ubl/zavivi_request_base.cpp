@@ -9,6 +9,7 @@
 
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "logic/invoice/ubl/zavivi_credentials.h"
 
@@ -130,8 +131,10 @@ int64_t ZaviviRequestBase::nowMs() {
 }
 
 std::string ZaviviRequestBase::maskedBody(const std::string& body) {
-    nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
-    std::string text = body;
+    std::string refused;
+    nlohmann::json json = parseJson<nlohmann::json>(body, "the body", refused);
+    // A body too deep to read is not written out: its secrets could not be masked.
+    std::string text = refused.empty() ? body : refused;
     if (!json.is_discarded()) {
         maskSecrets(json);
         text = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -148,7 +151,7 @@ void ZaviviRequestGetToken::execute() {
         return;
     }
     try {
-        const nlohmann::json json = nlohmann::json::parse(answer->body);
+        const nlohmann::json json = parseJson<nlohmann::json>(answer->body, "the answer");
         ZaviviCredentials::Token token;
         token.accessToken = json.at("access_token").get<std::string>();
         token.expiresIn = json.at("expires_in").get<int64_t>();

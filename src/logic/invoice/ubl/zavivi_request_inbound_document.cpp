@@ -6,6 +6,7 @@
 
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/json_depth.h"
 
 namespace neska {
 
@@ -85,7 +86,7 @@ std::optional<std::vector<ZaviviInboundDocument>> ZaviviRequestInboundDocument::
         return std::nullopt;
     }
     try {
-        const Json body = Json::parse(jsonText(*answer));
+        const Json body = parseJson<Json>(jsonText(*answer), "the answer");
         if (!body.is_object()) throw std::runtime_error("the answer is not an object");
         auto data = body.find("data");
         if (data == body.end() || !data->is_array()) throw std::runtime_error("\"data\" is not a list");

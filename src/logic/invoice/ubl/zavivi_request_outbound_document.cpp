@@ -5,6 +5,7 @@
 
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/json_depth.h"
 
 namespace neska {
 
@@ -63,7 +64,7 @@ ZaviviOutboundDocument fromData(const Json& data) {
 
 ZaviviOutboundDocument ZaviviRequestOutboundDocument::fromJson(const std::string& dataJson) {
     try {
-        return fromData(Json::parse(dataJson));
+        return fromData(parseJson<Json>(dataJson, "the document's data"));
     } catch (const Json::exception& e) {
         throw std::runtime_error(e.what());
     }
@@ -73,7 +74,7 @@ namespace {
 
 std::optional<ZaviviOutboundDocument> readData(const HttpResponse& answer, std::string& errorMessage, bool logIt) {
     try {
-        const Json body = Json::parse(ZaviviRequestBase::jsonText(answer));
+        const Json body = parseJson<Json>(ZaviviRequestBase::jsonText(answer), "the answer");
         if (!body.is_object()) throw std::runtime_error("the answer is not an object");
         auto data = body.find("data");
         if (data == body.end()) throw std::runtime_error("missing object \"data\"");

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/services/log_service.h"
+#include "base/tools/json_depth.h"
 
 namespace neska {
 
@@ -58,7 +59,7 @@ bool ZaviviRequestSupplier::refuse(const HttpResponse& answer) {
 
 std::optional<ZaviviSupplier> ZaviviRequestSupplier::readData(const char* what, const HttpResponse& answer) {
     try {
-        return ZaviviSupplier::fromJson(dataOf(Json::parse(jsonText(answer))));
+        return ZaviviSupplier::fromJson(dataOf(parseJson<Json>(jsonText(answer), "the answer")));
     } catch (const std::exception& e) {
         // The reason only: a JSON syntax error would quote the body.
         const std::string reason = readErrorForLog(e);
@@ -76,7 +77,7 @@ std::optional<std::vector<ZaviviSupplier>> ZaviviRequestSupplier::getList() {
         return std::nullopt;
     }
     try {
-        const Json body = Json::parse(jsonText(*answer));
+        const Json body = parseJson<Json>(jsonText(*answer), "the answer");
         const Json& data = dataOf(body);
         if (!data.is_array()) throw std::runtime_error("\"data\" is not a list");
         std::vector<ZaviviSupplier> list;

@@ -19,24 +19,30 @@ std::string buildClassicCodeDescriptionQtyPriceAmount() {
     title["variable"] = "headerTitle";
     RowsGridStyle rows = classicRowsGrid(kWhite);
     rows.headPadding = {{"bottom", 4}};
+    // Under the title, the address with a name of 60 characters on three lines, as a name in
+    // capitals takes them (5 x 12 + 4 x 2).
+    constexpr int kAddress = 68;
+    constexpr int kTop = 25 + kAddress;
+    constexpr int kBlock = kClassicHeaderBlockHeight;
     const Json elements = {
         {{"type", "row"},
          {"documentHeader", true},
          {"width", 510},
-         {"height", 60},
+         {"height", kTop},
          {"children",
-          {{{"type", "column"}, {"width", 255}, {"height", 60}, {"children", {logo(200, 40, 200, 40)}}},
+          {{{"type", "column"}, {"width", 255}, {"height", kTop}, {"children", {logo(200, 40, 200, 40)}}},
            {{"type", "column"},
             {"width", 255},
-            {"height", 60},
-            {"children", {title, customerAddress(255, 35, textStyle(10, true, kBlack, "left", "bottom", 2))}}}}}},
+            {"height", kTop},
+            {"children",
+             {title, customerAddress(255, kAddress, textStyle(10, true, kBlack, "left", "bottom", 2))}}}}}},
         {{"type", "row"},
          {"documentHeader", true},
          {"width", 510},
-         {"height", 78},
+         {"height", kBlock},
          {"children",
-          {{{"type", "column"}, {"width", 255}, {"height", 78}, {"children", {headerBlock(classicHeaderBlock())}}},
-           emptySpace(255, 78)}}},
+          {{{"type", "column"}, {"width", 335}, {"height", kBlock}, {"children", {headerBlock(classicHeaderBlock())}}},
+           emptySpace(175, kBlock)}}},
         emptySpace(510, 18),
         rowsGrid({100, 170, 60, 70, 30, 80}, rows,
                  {{.head = "{{L.reference}}", .data = "{{R.itemId}}"},

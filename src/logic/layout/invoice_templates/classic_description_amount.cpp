@@ -18,8 +18,10 @@ std::string buildClassicDescriptionAmount() {
     address["variable"] = "itemText";
     Json title = text("{{J.names#0}}", textStyle(16, false, kBlack, "left", "center"), 510, 20);
     title["variable"] = "headerTitle";
+    // A name of 60 characters takes one line of the value column: rows of 13.
     HeaderBlockStyle labels = classicHeaderBlock();
     labels.columnWidths = {100, 410};
+    labels.rowHeights = {13, 13, 13, 13, 13, 13};
     labels.labelStyle = textStyle(10, false, kBlack, "left", "center");
     labels.labelVariables = {"label", "borderWhite"};
     labels.valuePrefix = "";

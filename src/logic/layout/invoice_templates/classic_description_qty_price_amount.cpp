@@ -16,7 +16,9 @@ using namespace layout_parts;
 std::string buildClassicDescriptionQtyPriceAmount() {
     Json title = text("{{J.names#0}}", textStyle(22, true, kBlack, "right", "center"), 255, 60);
     title["variable"] = "headerTitle";
-    Json address = customerAddress(155, 78, textStyle(10, false, kBlack, "left", "top", 2));
+    // The header block, then the address (a name of 60 characters takes three of its lines).
+    constexpr int kBlock = kClassicHeaderBlockHeight;
+    Json address = customerAddress(155, kBlock, textStyle(10, false, kBlack, "left", "top", 2));
     address["variable"] = "itemText";
     const Json elements = {
         {{"type", "row"},
@@ -29,11 +31,15 @@ std::string buildClassicDescriptionQtyPriceAmount() {
         {{"type", "row"},
          {"documentHeader", true},
          {"width", 510},
-         {"height", 78},
+         {"height", kBlock},
          {"children",
-          {{{"type", "column"}, {"width", 255}, {"height", 78}, {"children", {headerBlock(classicHeaderBlock())}}},
-           emptySpace(100, 78),
-           {{"type", "column"}, {"width", 155}, {"height", 78}, {"verticalAlign", "top"}, {"children", {address}}}}}},
+          {{{"type", "column"}, {"width", 335}, {"height", kBlock}, {"children", {headerBlock(classicHeaderBlock())}}},
+           emptySpace(20, kBlock),
+           {{"type", "column"},
+            {"width", 155},
+            {"height", kBlock},
+            {"verticalAlign", "top"},
+            {"children", {address}}}}}},
         emptySpace(510, 18),
         rowsGrid({270, 60, 70, 30, 80}, classicRowsGrid(kLightGrey),
                  {descriptionColumn(), quantityColumn(), unitPriceColumn(), discountColumn(), amountColumn()}),

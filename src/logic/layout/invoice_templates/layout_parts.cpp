@@ -261,8 +261,8 @@ FooterStyle blueFooter(std::vector<int> rowHeights) {
 }
 
 HeaderBlockStyle classicHeaderBlock() {
-    return {.columnWidths = {100, 155},
-            .rowHeights = {13, 13, 13, 13, 13, 13},
+    return {.columnWidths = {100, 235},
+            .rowHeights = {13, 13, 13, 25, 13, 13},
             .labelStyle = textStyle(10, true, kBlack, "left", "center"),
             .valueStyle = textStyle(10, false, kBlack, "left", "center"),
             .labelVariables = "vLabelLeft",
@@ -288,21 +288,24 @@ Json blueTitle() {
 }
 
 Json blueHeader() {
-    Json address = customerAddress(200, 72, textStyle(8, true, kWhite, "left", "top", 2));
-    address["padding"] = {{"left", 5}, {"top", 5}};
+    // As high as the header block with a name of 60 characters on three lines in its value column.
+    constexpr int kBand = 90;
+    Json address = customerAddress(200, kBand, textStyle(8, true, kWhite, "left", "top", 2));
+    // Kept off the labels beside it on the right.
+    address["padding"] = {{"left", 5}, {"top", 5}, {"right", 5}};
     address["variable"] = "label";
     const Json labels = headerBlock({.columnWidths = {80, 120},
-                                     .rowHeights = {20, 10, 10, 10, 10, 10},
+                                     .rowHeights = {20, 10, 10, 30, 10, 10},
                                      .labelStyle = textStyle(8, true, kWhite, "left", "center"),
                                      .valueStyle = textStyle(8, false, kWhite, "left", "center"),
                                      .labelVariables = "vLabelLeft"});
     return {{"type", "row"},
             {"width", 510},
-            {"height", 72},
+            {"height", kBand},
             {"children",
              {logo(110, 72, 100, 40),
-              {{"type", "column"}, {"width", 200}, {"height", 72}, {"color", kBlue}, {"children", {address}}},
-              {{"type", "column"}, {"width", 200}, {"height", 72}, {"color", kBlue}, {"children", {labels}}}}}};
+              {{"type", "column"}, {"width", 200}, {"height", kBand}, {"color", kBlue}, {"children", {address}}},
+              {{"type", "column"}, {"width", 200}, {"height", kBand}, {"color", kBlue}, {"children", {labels}}}}}};
 }
 
 RowsGridStyle blueRowsGrid() {

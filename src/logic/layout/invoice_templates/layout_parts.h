@@ -43,11 +43,13 @@ std::string styleDefines(const DefineStyle& style);
 
 // The company logo, in a box of width by height, its picture of pictureWidth by pictureHeight.
 Json logo(int width, int height, int pictureWidth, int pictureHeight);
-// The customer's name and address on three lines.
+// The customer's name and address on three lines. Each layout gives it a box that holds them
+// with a name of 60 characters, in capitals too.
 Json customerAddress(int width, int height, Json style);
 
 // The header block: the document's number, date, due date, customer, VAT number and reference,
-// each beside its label, in a grid of two columns.
+// each beside its label, in a grid of two columns. The customer's row is as high as a name of 60
+// characters needs in its value column.
 struct HeaderBlockStyle {
     std::vector<int> columnWidths;
     std::vector<int> rowHeights;
@@ -111,8 +113,11 @@ FooterStyle classicFooter(std::vector<int> rowHeights, bool nameBold);
 // The blue footer: white lines on the blue band.
 FooterStyle blueFooter(std::vector<int> rowHeights);
 
-// The classic layouts' pieces: the header block in bold labels with ": " before each value, the
-// grid of rows with a rule of that colour under each row, and the space above the footer.
+// The classic layouts' pieces: the header block in bold labels with ": " before each value (in
+// columns of 100 and 235, a name of 60 characters on two lines: a customer row of 25 among rows of
+// 13, 90 in all), the grid of rows with a rule of that colour under each row, and the space above
+// the footer.
+inline constexpr int kClassicHeaderBlockHeight = 90;
 HeaderBlockStyle classicHeaderBlock();
 RowsGridStyle classicRowsGrid(const std::string& rowRule);
 Json footerSpace();

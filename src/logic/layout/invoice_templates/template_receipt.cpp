@@ -4,10 +4,12 @@ namespace neska {
 
 TemplateReceipt::TemplateReceipt() : InvoiceTemplate("receipt", {"ticket"}, "1007^Receipt") {}
 
-// Arial throughout. The header is 160 high: its four address lines at size 24 need about 112
-// points under the 40 of the name. The defines are pieces of JSON objects that the elements paste
-// in with "@"; no name begins another, and none holds a "[" (the document output drops the text
-// before it).
+// Arial throughout. The header is a grid whose rows follow their texts, so that a long company
+// name or address takes the lines it needs: a name of one line (38 high at size 32) is padded to
+// 40 and the four address lines (112 at size 24) to 120, 160 in all. The payments are a grid of
+// one row too, so that a ticket paid in many ways prints every payment: one line of them (28 high)
+// is padded to 40. The defines are pieces of JSON objects that the elements paste in with "@"; no
+// name begins another, and none holds a "[" (the document output drops the text before it).
 std::string_view TemplateReceipt::templateText() const {
     static constexpr std::string_view text = R"LAYOUT(define typeText = "type": "text"
 define pad5left = "padding": {"left": 5}
@@ -22,14 +24,19 @@ define borderTopBottom = "borders": {"top": {"color": "#000000", "width": 1}, "b
 
 [
   {
-    "type": "row", "documentHeader": true, "width": 510, "height": 160,
-    "children": [
+    "type": "datagrid", "documentHeader": true, "columnWidths": [510], "autoHeights": true,
+    "rows": [
       {
-        "type": "column", "width": 510, "height": 160,
-        "children": [
-          {@typeText, "text": "{{SET.COMPANY_NAME}}", "width": 510, "height": 40, @textBigCenterBold},
+        "data": "plain",
+        "columns": [
+          {@typeText, "text": "{{SET.COMPANY_NAME}}", @textBigCenterBold, "padding": {"left": 0, "top": 1, "right": 0, "bottom": 1}}
+        ]
+      },
+      {
+        "data": "plain",
+        "columns": [
           {@typeText, "text": "{{SET.COMPANY_ADDRESS}}\n{{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}}\n{{SET.COMPANY_TEL}}\n{{SET.COMPANY_WEB}}",
-           "width": 510, "height": 120, @textSmallCenter}
+           @textSmallCenter, "padding": {"left": 0, "top": 4, "right": 0, "bottom": 4}}
         ]
       }
     ]
@@ -88,7 +95,17 @@ define borderTopBottom = "borders": {"top": {"color": "#000000", "width": 1}, "b
     ]
   },
   {"type": "emptySpace", "width": 510, "height": 20},
-  {@typeText, "text": "{{D.payments}}", "width": 510, "height": 40, @textSmallLeft},
+  {
+    "type": "datagrid", "columnWidths": [510], "autoHeights": true,
+    "rows": [
+      {
+        "data": "plain",
+        "columns": [
+          {@typeText, "text": "{{D.payments}}", @textSmallLeft, "padding": {"left": 0, "top": 0, "right": 0, "bottom": 12}}
+        ]
+      }
+    ]
+  },
   {"type": "emptySpace", "width": 510, "height": 20},
   {
     "type": "row", "width": 510, "height": 80,

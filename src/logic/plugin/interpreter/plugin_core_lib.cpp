@@ -133,6 +133,7 @@ int compareValues(Machine& m, const Value& a, const Value& b) {
         return x < y ? -1 : x > y ? 1 : 0;
     }
     if (a.kind == Kind::String && b.kind == Kind::String) {
+        m.walk(static_cast<int64_t>(std::min(str(a).size(), str(b).size())));
         const int c = str(a).compare(str(b));
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
@@ -175,28 +176,97 @@ std::u16string trim16(const std::u16string& s, bool left, bool right) {
     return s.substr(b, e - b);
 }
 
-std::u16string replaceAll16(const std::u16string& s, const std::u16string& from, const std::u16string& to, bool onlyFirst) {
+// A search for one pattern, in time linear in the text and the pattern, as what it is charged
+// (their characters) says: the standard library's search compares the pattern again from every
+// place where its first character is, the text's length times the pattern's at the worst.
+class TextSearch {
+public:
+    static constexpr size_t npos = std::u16string::npos;
+
+    TextSearch(Machine& m, const std::u16string& pattern)
+        : t_(pattern), held_(m, t_.size() > 1 ? static_cast<int64_t>(t_.size() * sizeof(size_t)) : 0) {
+        if (t_.size() <= 1) return;
+        // For each beginning of the pattern, the length of the longest shorter part that both
+        // begins and ends it: where the search goes on after a mismatch, without reading the
+        // text again.
+        border_.assign(t_.size(), 0);
+        for (size_t k = 1, b = 0; k < t_.size(); ++k) {
+            while (b > 0 && t_[k] != t_[b]) b = border_[b - 1];
+            if (t_[k] == t_[b]) ++b;
+            border_[k] = b;
+        }
+    }
+
+    // The first place at or after from where the pattern is; npos when there is none.
+    size_t find(const std::u16string& s, size_t from) const {
+        if (t_.size() <= 1) return s.find(t_, from);
+        for (size_t k = from, b = 0; k < s.size(); ++k) {
+            b = next(b, s[k]);
+            if (b == t_.size()) return k + 1 - b;
+        }
+        return npos;
+    }
+
+    // The last place where the pattern is; npos when there is none.
+    size_t findLast(const std::u16string& s) const {
+        if (t_.size() <= 1) return s.rfind(t_);
+        size_t last = npos;
+        for (size_t k = 0, b = 0; k < s.size(); ++k) {
+            b = next(b, s[k]);
+            if (b == t_.size()) {
+                last = k + 1 - b;
+                b = border_[b - 1];
+            }
+        }
+        return last;
+    }
+
+private:
+    // How much of the pattern is matched after c, when b characters of it were.
+    size_t next(size_t b, char16_t c) const {
+        while (b > 0 && c != t_[b]) b = border_[b - 1];
+        return c == t_[b] ? b + 1 : b;
+    }
+
+    const std::u16string& t_;
+    const Scratch held_;
+    std::vector<size_t> border_;
+};
+
+// s with from replaced by to, the first time only or everywhere (an empty pattern is met before
+// each character and at the end); its size is known, and charged, before it is made.
+Value replaceText(Machine& m, const std::u16string& s, const std::u16string& from, const std::u16string& to, bool onlyFirst) {
+    const TextSearch search(m, from);
+    const auto size = static_cast<int64_t>(s.size());
+    int64_t count = 0;
     if (from.empty()) {
-        if (onlyFirst) return to + s;
-        std::u16string out = to;
+        count = onlyFirst ? 1 : size + 1;
+    } else {
+        for (size_t at = 0, f; !(onlyFirst && count == 1) && (f = search.find(s, at)) != TextSearch::npos; at = f + from.size()) ++count;
+    }
+    const int64_t chars = sizePlus(size - count * static_cast<int64_t>(from.size()), sizeTimes(count, static_cast<int64_t>(to.size())));
+    m.needText(chars);
+    m.walk(chars);
+    std::u16string out;
+    out.reserve(static_cast<size_t>(chars));
+    if (from.empty()) {
+        out += to;
+        if (onlyFirst) return m.str(std::move(out += s));
         for (char16_t c : s) {
             out += c;
             out += to;
         }
-        return out;
+        return m.str(std::move(out));
     }
-    std::u16string out;
     size_t at = 0;
-    for (;;) {
-        const size_t f = s.find(from, at);
-        if (f == std::u16string::npos) break;
-        out += s.substr(at, f - at);
+    for (int64_t k = 0; k < count; ++k) {
+        const size_t f = search.find(s, at);
+        out.append(s, at, f - at);
         out += to;
         at = f + from.size();
-        if (onlyFirst) break;
     }
-    out += s.substr(at);
-    return out;
+    out.append(s, at);
+    return m.str(std::move(out));
 }
 
 std::string fixed(double d, int64_t digits) {
@@ -243,9 +313,25 @@ void appendJsonString(std::string& out, const std::string& s) {
     out += '"';
 }
 
-void appendJson(Machine& m, std::string& out, const Value& v, int depth) {
+// A JSON text being written, charged as it grows: its characters as work, the text and its wide
+// copy against the memory limit.
+struct JsonOut {
+    Machine& m;
+    std::string text;
+    size_t charged = 0;
+
+    void charge() {
+        m.walk(static_cast<int64_t>(text.size() - charged));
+        charged = text.size();
+        m.need(sizeTimes(static_cast<int64_t>(text.size()), 3));
+    }
+};
+
+void appendJson(JsonOut& json, const Value& v, int depth) {
+    Machine& m = json.m;
+    std::string& out = json.text;
     if (depth > 200) m.raise("JsonUnsupportedObjectError", "the value is nested too deeply (or holds itself)");
-    if (out.size() > (64u << 20)) m.need(static_cast<int64_t>(out.size()));
+    if (out.size() - json.charged >= 65536) json.charge();
     switch (v.kind) {
     case Kind::Null:
     case Kind::Absent: out += "null"; return;
@@ -262,7 +348,7 @@ void appendJson(Machine& m, std::string& out, const Value& v, int depth) {
         for (const Value& x : list(v).items) {
             if (!first) out += ',';
             first = false;
-            appendJson(m, out, x, depth + 1);
+            appendJson(json, x, depth + 1);
         }
         out += ']';
         return;
@@ -276,7 +362,7 @@ void appendJson(Machine& m, std::string& out, const Value& v, int depth) {
             first = false;
             appendJsonString(out, toU8(str(k)));
             out += ':';
-            appendJson(m, out, x, depth + 1);
+            appendJson(json, x, depth + 1);
         });
         out += '}';
         return;
@@ -285,32 +371,64 @@ void appendJson(Machine& m, std::string& out, const Value& v, int depth) {
     }
 }
 
-Value fromJson(Machine& m, const nlohmann::ordered_json& j, int depth) {
-    if (depth > 200) m.raise("FormatException", "the JSON text is nested more than 200 deep");
-    switch (j.type()) {
-    case nlohmann::ordered_json::value_t::null: return Value();
-    case nlohmann::ordered_json::value_t::boolean: return Value::boolean(j.get<bool>());
-    case nlohmann::ordered_json::value_t::number_integer: return Value::integer(j.get<int64_t>());
-    case nlohmann::ordered_json::value_t::number_unsigned: {
-        const auto u = j.get<uint64_t>();
-        if (u > static_cast<uint64_t>(INT64_MAX)) return Value::real(static_cast<double>(u));
-        return Value::integer(static_cast<int64_t>(u));
+// The values of a JSON text made as the parser reads it, each checked against the memory limit
+// before it is made: no tree of the whole text is built beside them.
+class JsonReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit JsonReader(Machine& m) : m_(m) {}
+    Value done() { return std::move(root_); }
+
+    bool null() override { return add(Value()); }
+    bool boolean(bool b) override { return add(Value::boolean(b)); }
+    bool number_integer(number_integer_t i) override { return add(Value::integer(i)); }
+    bool number_unsigned(number_unsigned_t u) override {
+        if (u > static_cast<uint64_t>(INT64_MAX)) return add(Value::real(static_cast<double>(u)));
+        return add(Value::integer(static_cast<int64_t>(u)));
     }
-    case nlohmann::ordered_json::value_t::number_float: return Value::real(j.get<double>());
-    case nlohmann::ordered_json::value_t::string: return m.str8(j.get<std::string>());
-    case nlohmann::ordered_json::value_t::array: {
-        Value l = m.newList();
-        for (const auto& x : j) m.listPush(list(l), fromJson(m, x, depth + 1));
-        return l;
+    bool number_float(number_float_t d, const string_t&) override { return add(Value::real(d)); }
+    bool string(string_t& s) override { return add(m_.str8(s)); }
+    bool binary(binary_t&) override { return true; }  // not in a JSON text
+    bool start_object(std::size_t) override { return open(m_.newMap()); }
+    bool key(string_t& k) override {
+        keys_.back() = m_.str8(k);
+        return true;
     }
-    case nlohmann::ordered_json::value_t::object: {
-        Value o = m.newMap();
-        for (auto it = j.begin(); it != j.end(); ++it) m.mapSet(map(o), m.str8(it.key()), fromJson(m, it.value(), depth + 1));
-        return o;
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(m_.newList()); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        m_.raise("FormatException", std::string("Unexpected character in JSON: ") + e.what());
     }
-    default: return Value();
+
+private:
+    void deepest() {
+        if (open_.size() > 200) m_.raise("FormatException", "the JSON text is nested more than 200 deep");
     }
-}
+    bool add(Value v) {
+        deepest();
+        if (open_.empty()) root_ = std::move(v);
+        else if (open_.back().kind == Kind::List) m_.listPush(list(open_.back()), std::move(v));
+        else m_.mapSet(map(open_.back()), keys_.back(), std::move(v));
+        return true;
+    }
+    bool open(Value container) {
+        deepest();
+        open_.push_back(std::move(container));
+        keys_.emplace_back();
+        return true;
+    }
+    bool close() {
+        Value v = std::move(open_.back());
+        open_.pop_back();
+        keys_.pop_back();
+        return add(std::move(v));
+    }
+
+    Machine& m_;
+    std::vector<Value> open_;  // the lists and maps being read, outermost first
+    std::vector<Value> keys_;  // the key of each map's entry being read
+    Value root_;
+};
 
 std::optional<int64_t> parseInt16(const std::u16string& s16, int radix) {
     const std::u16string t = trim16(s16, true, true);
@@ -367,29 +485,78 @@ int64_t sizeOf(const Value& v) {
     }
 }
 
-// Methods whose work does not grow with their receiver (what they make is bounded by the memory
-// it takes; a text form counts its own work).
-bool constantTime(const Value& recv, int id) {
-    switch (id) {
-    case M_length: case M_isEmpty: case M_isNotEmpty: case M_first: case M_last: case M_single: case M_add:
-    case M_removeLast: case M_index: case M_setIndex: case M_codeUnitAt: case M_elementAt: case M_containsKey:
-    case M_putIfAbsent: case M_runtimeType: case M_hashCode: case M_startsWith: case M_endsWith: case M_compareTo:
-    case M_substring: case M_padLeft: case M_padRight: case M_sublist: case M_take: case M_skip: case M_addAll:
-    case M_toString: return true;
-    case M_remove: return recv.kind == Kind::Map;
-    default: return recv.kind != Kind::String && recv.kind != Kind::List && recv.kind != Kind::Map;
-    }
-}
+int64_t textChars(const Value& v) { return v.kind == Kind::String ? static_cast<int64_t>(str(v).size()) : 0; }
 
-// The work of a core method as steps: one per 8 characters or items it walks, of its receiver and
-// of the texts it is given (a text's methods) or the items it adds (addAll); a sort n log n.
-void chargeWork(Machine& m, const Value& recv, int id, const std::vector<Value>& values) {
-    int64_t units = constantTime(recv, id) ? 0 : sizeOf(recv);
-    if (id == M_sort)
-        for (int64_t n = sizeOf(recv); n > 1; n >>= 1) units += sizeOf(recv);
-    if (recv.kind == Kind::String || id == M_addAll)
-        for (const Value& v : values) units += sizeOf(v);
-    m.work(units / 8);
+// What each core method is charged before it runs, in characters or items (walk() takes one step
+// per 8): R is the size of the receiver (a text's characters, a list's items, a map's entries),
+// V the sizes of the values given (texts, lists, maps), K the characters of a text key. What a
+// method makes, or the texts it compares, it charges itself as it goes (marked "+"):
+//   texts  length isEmpty isNotEmpty codeUnitAt [] runtimeType ............ nothing
+//          startsWith endsWith ............................................ V (compared)
+//          trim trimLeft trimRight toUpperCase toLowerCase toString hashCode
+//          codeUnits ...................................................... R
+//          contains indexOf lastIndexOf split ............................. R + V (a linear search)
+//          replaceAll replaceFirst ........................................ R + V, + the text made
+//          substring ...................................................... + the text made
+//          padLeft padRight ............................................... + the repetitions and the text made
+//          compareTo ...................................................... + the characters compared
+//   lists  length isEmpty isNotEmpty first last single add removeLast [] []=
+//          elementAt hashCode runtimeType ................................. nothing
+//          insert removeAt clear toList reversed where map any every forEach
+//          firstWhere lastWhere indexWhere fold reduce removeWhere
+//          retainWhere (and the steps of each callback) ................... R
+//          contains indexOf remove ........................................ R, + the characters of texts compared
+//          join ........................................................... R, + the text made
+//          sort ........................................................... R log R, + the characters of texts compared
+//          addAll ......................................................... V
+//          sublist take skip .............................................. + the items made
+//   maps   length isEmpty isNotEmpty hashCode runtimeType .................. nothing
+//          [] containsKey putIfAbsent remove .............................. K (hashed and compared); remove
+//                                                                           + every key when it compacts the map
+//          []= (and every entry put by any means) ......................... + K
+//          containsValue .................................................. R, + the characters of texts compared
+//          forEach clear keys values ...................................... R
+//          addAll ......................................................... V, + each entry's K
+//   numbers, dates, errors: nothing. The text form of a value (toString, interpolation, print)
+//   is charged by its characters as it is made (Machine::text).
+int64_t walkedBefore(const Value& recv, int id, const std::vector<Value>& values) {
+    const int64_t r = sizeOf(recv);
+    int64_t given = 0;
+    for (const Value& v : values) given += sizeOf(v);
+    switch (recv.kind) {
+    case Kind::String:
+        switch (id) {
+        case M_startsWith: case M_endsWith: return given;
+        case M_trim: case M_trimLeft: case M_trimRight: case M_toUpperCase: case M_toLowerCase: case M_toString:
+        case M_hashCode: case M_codeUnits: return r;
+        case M_contains: case M_indexOf: case M_lastIndexOf: case M_split: case M_replaceAll: case M_replaceFirst:
+            return r + given;
+        default: return 0;
+        }
+    case Kind::List:
+        switch (id) {
+        case M_insert: case M_removeAt: case M_clear: case M_toList: case M_reversed: case M_where: case M_map:
+        case M_any: case M_every: case M_forEach: case M_firstWhere: case M_lastWhere: case M_indexWhere:
+        case M_fold: case M_reduce: case M_removeWhere: case M_retainWhere: case M_contains: case M_indexOf:
+        case M_remove: case M_join: return r;
+        case M_sort: {
+            int64_t units = r;
+            for (int64_t n = r; n > 1; n >>= 1) units += r;
+            return units;
+        }
+        case M_addAll: return given;
+        default: return 0;
+        }
+    case Kind::Map:
+        switch (id) {
+        case M_index: case M_containsKey: case M_putIfAbsent: case M_remove:
+            return values.empty() ? 0 : textChars(values[0]);
+        case M_containsValue: case M_forEach: case M_clear: case M_keys: case M_values: return r;
+        case M_addAll: return given;
+        default: return 0;
+        }
+    default: return 0;
+    }
 }
 
 Value boundMethod(Machine& m, const Value& recv, int id) {
@@ -410,24 +577,21 @@ int coreMethodId(const std::string& name) {
 }
 
 std::string jsonText(Machine& m, const Value& v) {
-    std::string out;
-    appendJson(m, out, v, 0);
-    return out;
+    JsonOut json{m, {}};
+    appendJson(json, v, 0);
+    json.charge();
+    return std::move(json.text);
 }
 
 Value fromJsonText(Machine& m, const std::string& text) {
-    nlohmann::ordered_json j;
-    try {
-        m.need(static_cast<int64_t>(text.size()) * 4);
-        j = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        m.raise("FormatException", std::string("Unexpected character in JSON: ") + e.what());
-    }
-    return fromJson(m, j, 0);
+    JsonReader reader(m);
+    nlohmann::json::sax_parse(text, &reader);
+    return reader.done();
 }
 
 Value getCoreProperty(Machine& m, const Value& recv, int id, const std::string& name) {
-    if (id == M_reversed || id == M_keys || id == M_values || id == M_codeUnits) m.work(sizeOf(recv) / 8);
+    if (id == M_reversed || id == M_keys || id == M_values || id == M_codeUnits || id == M_hashCode)
+        m.walk(walkedBefore(recv, id, {}));
     if (id == M_runtimeType) return m.str8(kindName(recv));
     if (id == M_hashCode) return Value::integer(static_cast<int64_t>(ValueHash()(recv) & 0x3FFFFFFFFFFFFFFF));
     switch (recv.kind) {
@@ -438,7 +602,9 @@ Value getCoreProperty(Machine& m, const Value& recv, int id, const std::string& 
         case M_isEmpty: return Value::boolean(s.empty());
         case M_isNotEmpty: return Value::boolean(!s.empty());
         case M_codeUnits: {
+            m.needList(static_cast<int64_t>(s.size()));
             std::vector<Value> items;
+            items.reserve(s.size());
             for (char16_t c : s) items.push_back(Value::integer(c));
             return m.newList(std::move(items));
         }
@@ -474,7 +640,9 @@ Value getCoreProperty(Machine& m, const Value& recv, int id, const std::string& 
             if (items.empty()) m.raise("StateError", "No element");
             if (id == M_single && items.size() > 1) m.raise("StateError", "Too many elements");
             return id == M_last ? items.back() : items.front();
-        case M_reversed: return m.newList(std::vector<Value>(items.rbegin(), items.rend()));
+        case M_reversed:
+            m.needList(static_cast<int64_t>(items.size()));
+            return m.newList(std::vector<Value>(items.rbegin(), items.rend()));
         default: break;
         }
         break;
@@ -487,7 +655,9 @@ Value getCoreProperty(Machine& m, const Value& recv, int id, const std::string& 
         case M_isNotEmpty: return Value::boolean(mo.size() != 0);
         case M_keys:
         case M_values: {
+            m.needList(static_cast<int64_t>(mo.size()));
             std::vector<Value> items;
+            items.reserve(mo.size());
             mo.each([&](const Value& k, const Value& v) { items.push_back(id == M_keys ? k : v); });
             return m.newList(std::move(items));
         }
@@ -531,7 +701,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
     const std::string name = methodName(id, nameIn);
     const Args a{m, values, names, name};
     if (id != M_firstWhere && id != M_lastWhere && id != M_sort && id != M_padLeft) a.onlyNamed({});
-    chargeWork(m, recv, id, values);
+    m.walk(walkedBefore(recv, id, values));
     if (id == M_toString && a.positional() == 0) return m.str(m.text16(recv));
     switch (recv.kind) {
     case Kind::String: {
@@ -546,20 +716,15 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_padRight: {
             a.count(1, 2);
             const int64_t width = a.integer(0);
-            const std::u16string pad = a.has(1) ? a.text(1) : u" ";
+            static const std::u16string space = u" ";
+            const std::u16string& pad = a.has(1) ? a.text(1) : space;
+            if (width <= static_cast<int64_t>(s.size())) return recv;
             const int64_t missing = width - static_cast<int64_t>(s.size());
-            if (missing <= 0) return recv;
-            m.need(static_cast<int64_t>(pad.size()) * missing * 2);
-            std::u16string fill;
-            for (int64_t k = 0; k < missing; ++k) fill += pad;
-            return m.str(id == M_padLeft ? fill + s : s + fill);
+            return m.str(id == M_padLeft ? m.repeated(pad, missing, {}, s) : m.repeated(pad, missing, s, {}));
         }
         case M_replaceAll:
-        case M_replaceFirst:
-            a.count(2, 2);
-            m.need(static_cast<int64_t>(s.size() + 1) * static_cast<int64_t>(a.text(1).size() + 1) * 2);
-            return m.str(replaceAll16(s, a.text(0), a.text(1), id == M_replaceFirst));
-        case M_contains: a.count(1, 1); return Value::boolean(s.find(a.text(0)) != std::u16string::npos);
+        case M_replaceFirst: a.count(2, 2); return replaceText(m, s, a.text(0), a.text(1), id == M_replaceFirst);
+        case M_contains: a.count(1, 1); return Value::boolean(TextSearch(m, a.text(0)).find(s, 0) != TextSearch::npos);
         case M_startsWith: a.count(1, 1); return Value::boolean(s.rfind(a.text(0), 0) == 0);
         case M_endsWith: {
             a.count(1, 1);
@@ -570,11 +735,12 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_lastIndexOf: {
             a.count(1, 2);
             size_t r;
+            const TextSearch search(m, a.text(0));
             if (id == M_indexOf) {
                 const int64_t from = a.has(1) ? a.integer(1) : 0;
-                r = from < 0 || static_cast<size_t>(from) > s.size() ? std::u16string::npos : s.find(a.text(0), static_cast<size_t>(from));
+                r = from < 0 || static_cast<size_t>(from) > s.size() ? TextSearch::npos : search.find(s, static_cast<size_t>(from));
             } else {
-                r = s.rfind(a.text(0));
+                r = search.findLast(s);
             }
             return Value::integer(r == std::u16string::npos ? -1 : static_cast<int64_t>(r));
         }
@@ -584,6 +750,8 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
             const int64_t end = a.has(1) ? a.integer(1) : static_cast<int64_t>(s.size());
             if (start < 0 || end < start || end > static_cast<int64_t>(s.size()))
                 m.raise("RangeError", "substring(" + std::to_string(start) + ", " + std::to_string(end) + ") of a text of length " + std::to_string(s.size()));
+            m.needText(end - start);
+            m.walk(end - start);
             return m.str(s.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
         }
         case M_split: {
@@ -594,10 +762,11 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
                 for (char16_t c : s) m.listPush(list(out), m.str(std::u16string(1, c)));
                 return out;
             }
+            const TextSearch search(m, sep);
             size_t at = 0;
             for (;;) {
-                const size_t f = s.find(sep, at);
-                if (f == std::u16string::npos) break;
+                const size_t f = search.find(s, at);
+                if (f == TextSearch::npos) break;
                 m.listPush(list(out), m.str(s.substr(at, f - at)));
                 at = f + sep.size();
             }
@@ -686,7 +855,7 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_remove: {
             a.count(1, 1);
             for (size_t k = 0; k < items.size(); ++k)
-                if (valuesEqual(items[k], a.at(0))) {
+                if (m.equal(items[k], a.at(0))) {
                     items.erase(items.begin() + static_cast<std::ptrdiff_t>(k));
                     return Value::boolean(true);
                 }
@@ -715,14 +884,14 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_contains: {
             a.count(1, 1);
             for (const Value& x : items)
-                if (valuesEqual(x, a.at(0))) return Value::boolean(true);
+                if (m.equal(x, a.at(0))) return Value::boolean(true);
             return Value::boolean(false);
         }
         case M_indexOf: {
             a.count(1, 2);
             const int64_t from = a.has(1) ? a.integer(1) : 0;
             for (size_t k = static_cast<size_t>(std::max<int64_t>(from, 0)); k < items.size(); ++k)
-                if (valuesEqual(items[k], a.at(0))) return Value::integer(static_cast<int64_t>(k));
+                if (m.equal(items[k], a.at(0))) return Value::integer(static_cast<int64_t>(k));
             return Value::integer(-1);
         }
         case M_indexWhere: {
@@ -766,7 +935,10 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
             }
             return out;
         }
-        case M_toList: a.count(0, 0); return m.newList(items);
+        case M_toList:
+            a.count(0, 0);
+            m.needList(static_cast<int64_t>(items.size()));
+            return m.newList(items);
         case M_any:
         case M_every: {
             a.count(1, 1);
@@ -787,12 +959,12 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         }
         case M_join: {
             a.count(0, 1);
-            const std::u16string sep = a.has(0) ? a.text(0) : u"";
+            static const std::u16string none;
+            const std::u16string& sep = a.has(0) ? a.text(0) : none;
             std::u16string out;
             for (size_t k = 0; k < items.size(); ++k) {
-                if (k > 0) out += sep;
-                out += m.text16(items[k]);
-                m.need(static_cast<int64_t>(out.size()) * 2);
+                if (k > 0) m.append(out, sep);
+                m.append(out, items[k]);
             }
             return m.str(std::move(out));
         }
@@ -819,12 +991,17 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
             const int64_t end = a.has(1) ? a.integer(1) : static_cast<int64_t>(items.size());
             if (start < 0 || end < start || end > static_cast<int64_t>(items.size()))
                 m.raise("RangeError", "sublist(" + std::to_string(start) + ", " + std::to_string(end) + ") of a list of length " + std::to_string(items.size()));
+            m.needList(end - start);
+            m.walk(end - start);
             return m.newList(std::vector<Value>(items.begin() + start, items.begin() + end));
         }
         case M_take:
         case M_skip: {
             a.count(1, 1);
             const int64_t n = std::clamp<int64_t>(a.integer(0), 0, static_cast<int64_t>(items.size()));
+            const int64_t made = id == M_take ? n : static_cast<int64_t>(items.size()) - n;
+            m.needList(made);
+            m.walk(made);
             if (id == M_take) return m.newList(std::vector<Value>(items.begin(), items.begin() + n));
             return m.newList(std::vector<Value>(items.begin() + n, items.end()));
         }
@@ -864,13 +1041,20 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
         case M_containsValue: {
             a.count(1, 1);
             bool found = false;
-            mo.each([&](const Value&, const Value& v) { found = found || valuesEqual(v, a.at(0)); });
+            mo.each([&](const Value&, const Value& v) { found = found || m.equal(v, a.at(0)); });
             return Value::boolean(found);
         }
         case M_remove: {
             a.count(1, 1);
             Value old;
+            const size_t holes = mo.holes;
             mo.remove(a.at(0), &old);
+            if (mo.holes < holes) {
+                // The map was compacted: every key hashed again.
+                int64_t units = 0;
+                mo.each([&](const Value& k, const Value&) { units += 1 + textChars(k); });
+                m.walk(units);
+            }
             return old;
         }
         case M_putIfAbsent: {
@@ -934,11 +1118,18 @@ Value callCoreMethod(Machine& m, const Value& recv, int id, const std::string& n
 Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std::vector<std::string>& names) {
     const std::string& name = builtinNames()[static_cast<size_t>(builtin)];
     const Args a{m, values, names, name};
-    // What the core functions read of their values (print and the errors count their texts).
+    // What the core functions are charged, in characters or items (walk() takes one step per 8):
+    //   Future.value identical ........................ nothing
+    //   print ......................................... the text form of its value (Machine::text)
+    //   the others .................................... the sizes of their values (texts, lists,
+    //                                                   maps; nothing for numbers and dates)
+    // and, as they go: List.filled and utf8.encode the items they make, jsonEncode its text,
+    // Map.from and jsonDecode the keys of the entries they put, the errors the text form of their
+    // value; everything made is checked against the memory limit before it is made.
     if (name != "Future.value" && name != "identical" && name != "print") {
         int64_t units = 0;
         for (const Value& v : values) units += sizeOf(v);
-        m.work(units / 8);
+        m.walk(units);
     }
     if (name != "int.parse" && name != "DateTime.utc" && name != "DateTime.fromMillisecondsSinceEpoch" && name != "jsonDecode" && name != "List.filled")
         a.onlyNamed({});
@@ -1054,6 +1245,7 @@ Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std
     }
     if (name == "List.from" || name == "List.of") {
         a.count(1, 1);
+        m.needList(static_cast<int64_t>(a.list(0).items.size()));
         return m.newList(a.list(0).items);
     }
     if (name == "List.empty") {
@@ -1065,7 +1257,8 @@ Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std
         a.count(2, 2);
         const int64_t n = a.integer(0);
         if (n < 0) m.raise("RangeError", "a negative length");
-        m.need(n * kItemBytes);
+        m.needList(n);
+        m.walk(n);
         return m.newList(std::vector<Value>(static_cast<size_t>(n), a.at(1)));
     }
     if (name == "Map.from" || name == "Map.of") {
@@ -1085,7 +1278,10 @@ Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std
     if (name == "utf8.encode") {
         a.count(1, 1);
         const std::string bytes = toU8(a.text(0));
+        m.needList(static_cast<int64_t>(bytes.size()));
+        m.walk(static_cast<int64_t>(bytes.size()));
         std::vector<Value> items;
+        items.reserve(bytes.size());
         for (unsigned char c : bytes) items.push_back(Value::integer(c));
         return m.newList(std::move(items));
     }
@@ -1121,6 +1317,8 @@ Value callBuiltin(Machine& m, int builtin, std::vector<Value>& values, const std
     if (name == "base64Decode") {
         a.count(1, 1);
         const std::string t = toU8(a.text(0));
+        // Six bits a character: at most three bytes for four.
+        m.needList(static_cast<int64_t>(t.size() / 4 * 3 + 2));
         std::vector<Value> items;
         uint32_t acc = 0;
         int bits = 0;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/tools/json_depth.h"
+
 namespace neska::plugin_vm {
 
 using Json = nlohmann::ordered_json;
@@ -129,11 +131,8 @@ Json toJsonValue(const HostValue& v) {
     return nullptr;
 }
 
-// JSON texts come from plug-ins too: nested deeper than this they are refused.
-constexpr int kMaxJsonDepth = 512;
-
-HostValue fromJsonValue(const Json& j, int depth) {
-    if (depth > kMaxJsonDepth) throw std::length_error("it is nested more than " + std::to_string(kMaxJsonDepth) + " deep");
+// Of a value read by parseJson, so nested at most kMaxJsonDepth deep.
+HostValue fromJsonValue(const Json& j) {
     switch (j.type()) {
     case Json::value_t::boolean: return HostValue::boolean(j.get<bool>());
     case Json::value_t::number_integer: return HostValue::integer(j.get<int64_t>());
@@ -145,7 +144,7 @@ HostValue fromJsonValue(const Json& j, int depth) {
     case Json::value_t::string: return HostValue::of(j.get<std::string>());
     case Json::value_t::array: {
         std::vector<HostValue> items;
-        for (const auto& x : j) items.push_back(fromJsonValue(x, depth + 1));
+        for (const auto& x : j) items.push_back(fromJsonValue(x));
         return HostValue::ofList(std::move(items));
     }
     case Json::value_t::object: {
@@ -153,7 +152,7 @@ HostValue fromJsonValue(const Json& j, int depth) {
         std::vector<HostValue> values;
         for (auto it = j.begin(); it != j.end(); ++it) {
             keys.push_back(it.key());
-            values.push_back(fromJsonValue(it.value(), depth + 1));
+            values.push_back(fromJsonValue(it.value()));
         }
         return HostValue::ofMap(std::move(keys), std::move(values));
     }
@@ -167,7 +166,8 @@ std::string HostValue::toJson() const { return toJsonValue(*this).dump(-1, ' ', 
 
 Result<HostValue> HostValue::fromJson(const std::string& json) {
     try {
-        return fromJsonValue(Json::parse(json), 0);
+        // JSON texts come from plug-ins too.
+        return fromJsonValue(parseJson<Json>(json, "the text"));
     } catch (const std::exception& e) {
         return failure(std::string("not JSON: ") + e.what());
     }

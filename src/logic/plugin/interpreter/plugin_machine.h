@@ -12,6 +12,17 @@
 
 namespace neska::plugin_vm {
 
+// Sizes of what a call is about to make, in characters, items or bytes: their sum and product, or
+// -1 when a value is negative or the result passes 64 bits (need() and work() refuse it).
+inline int64_t sizePlus(int64_t a, int64_t b) {
+    int64_t r;
+    return a < 0 || b < 0 || __builtin_add_overflow(a, b, &r) ? -1 : r;
+}
+inline int64_t sizeTimes(int64_t a, int64_t b) {
+    int64_t r;
+    return a < 0 || b < 0 || __builtin_mul_overflow(a, b, &r) ? -1 : r;
+}
+
 // A thrown plug-in value on its way to a handler; fatal ones (limits, broken code) pass every handler.
 struct Thrown {
     Value value;
@@ -53,13 +64,32 @@ public:
     std::string placeOfTop() const;
 
     // Makes sure that bytes more fit in the runtime's memory limit before they are allocated
-    // (values that hold one another in a circle only are freed first when they would not).
+    // (values that hold one another in a circle only are freed first when they would not). A
+    // negative count is a size past 64 bits (sizePlus, sizeTimes): always past the limit.
     void need(int64_t bytes);
-    // Counts work of the core library or a host function as steps (about one per 8 characters
-    // or items walked), and ends the call past its step or time budget.
-    void work(int64_t units);
+    // need() for a text of that many characters or a list of that many items, with its object.
+    void needText(int64_t chars);
+    void needList(int64_t items);
+    // Counts steps of work of the core library or a host function, and ends the call past its
+    // step budget; the clock is read every kTimeCheckSteps steps, of code or of work, so that a
+    // long library loop that charges as it goes meets the time limit too. Negative: past 64 bits.
+    void work(int64_t steps);
+    // work() for n characters or items walked, compared or made: one step per 8.
+    void walk(int64_t n);
     void checkTime();
-    // The text form of a value; a text that would pass the memory limit ends the call.
+    // == of the language, its texts' comparison counted as work.
+    bool equal(const Value& a, const Value& b);
+    // before, then piece times times (none when times <= 0), then after; charged before it is
+    // made: the text against the memory limit, its characters as work (made by doubling, so a
+    // repetition of nothing costs nothing, whatever the count).
+    std::u16string repeated(const std::u16string& piece, int64_t times, const std::u16string& before,
+                            const std::u16string& after);
+    // Appends a text, or a value's text form, to out, checked against the memory limit before
+    // out grows and counted as work.
+    void append(std::u16string& out, const std::u16string& piece);
+    void append(std::u16string& out, const Value& v);
+    // The text form of a value, its characters counted as work; a text that would pass the
+    // memory limit ends the call.
     std::string text(const Value& v);
     std::u16string text16(const Value& v);
     Value str(std::u16string s);
@@ -89,6 +119,7 @@ private:
     void chargeStack(size_t slots);
     void collectNow();
     [[noreturn]] void overMemory();
+    [[noreturn]] void overSteps();
     void callHost(int import, size_t argc);
     Value loadGlobal(int g);
     void arith(Op op);
@@ -104,6 +135,8 @@ private:
     std::vector<std::vector<std::string>> constNames_;  // names of named values per constant
     std::vector<int> methodIds_;                        // core method per text constant
     int64_t steps_ = 0;
+    int64_t nextTimeCheck_ = 0;  // the count of steps at which the clock is read next
+    static constexpr int64_t kTimeCheckSteps = 65536;
     std::chrono::steady_clock::time_point deadline_{};
     int64_t stackCharged_ = 0;  // bytes of the value stack charged to the heap
     int64_t madeAtCollect_ = 0;  // what the heap had made at the last walk for circles

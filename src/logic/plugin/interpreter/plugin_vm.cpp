@@ -126,6 +126,7 @@ Machine::Machine(Runtime& rt) : runtime(rt), program(rt.program_) {
 
 void Machine::startCall() {
     steps_ = 0;
+    nextTimeCheck_ = kTimeCheckSteps;
     stack_.clear();
     frames_.clear();
     const int64_t ms = runtime.limits_.millis > 0 ? runtime.limits_.millis : int64_t{1} << 40;
@@ -187,11 +188,15 @@ void Machine::overMemory() {
 void Machine::need(int64_t bytes) {
     const Heap& h = *runtime.heap_;
     if (bytes < 0) overMemory();
-    if (h.limit <= 0 || h.live + bytes <= h.limit) return;
+    // Compared with what is left, so that no sum passes 64 bits.
+    if (h.limit <= 0 || bytes <= h.limit - h.live) return;
     // Circles first, when enough was made since the last walk to pay for another.
     if (h.made - madeAtCollect_ > (h.limit >> 3)) collectNow();
-    if (h.live + bytes > h.limit) overMemory();
+    if (bytes > h.limit - h.live) overMemory();
 }
+
+void Machine::needText(int64_t chars) { need(sizePlus(kStringBytes, sizeTimes(chars, 2))); }
+void Machine::needList(int64_t items) { need(sizePlus(kListBytes, sizeTimes(items, kItemBytes))); }
 
 void Machine::collectNow() {
     collect(runtime.heap_);
@@ -199,27 +204,76 @@ void Machine::collectNow() {
 }
 
 void Machine::checkTime() {
+    nextTimeCheck_ = sizePlus(steps_, kTimeCheckSteps) < 0 ? INT64_MAX : steps_ + kTimeCheckSteps;
     if (std::chrono::steady_clock::now() <= deadline_) return;
     const int64_t ms = runtime.limits_.millis;
     fatal("the plug-in ran longer than " + (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms") + " in one call");
 }
 
-void Machine::work(int64_t units) {
-    if (units <= 0) return;
-    steps_ += units;
-    if (steps_ > runtime.limits_.steps)
-        fatal("the plug-in ran more than " + std::to_string(runtime.limits_.steps) + " steps in one call");
-    if (units >= 1024) checkTime();
+void Machine::overSteps() { fatal("the plug-in ran more than " + std::to_string(runtime.limits_.steps) + " steps in one call"); }
+
+void Machine::work(int64_t steps) {
+    if (steps == 0) return;
+    // Compared with what is left of the budget, so that no sum passes 64 bits.
+    if (steps < 0 || steps > runtime.limits_.steps - steps_) overSteps();
+    steps_ += steps;
+    if (steps_ >= nextTimeCheck_) checkTime();
+}
+
+void Machine::walk(int64_t n) { work(n < 0 ? -1 : n / 8); }
+
+bool Machine::equal(const Value& a, const Value& b) {
+    // Two texts of one length are compared character by character.
+    if (a.kind == Kind::String && b.kind == Kind::String && a.obj != b.obj && plugin_vm::str(a).size() == plugin_vm::str(b).size())
+        walk(static_cast<int64_t>(plugin_vm::str(a).size()));
+    return valuesEqual(a, b);
+}
+
+std::u16string Machine::repeated(const std::u16string& piece, int64_t times, const std::u16string& before,
+                                 const std::u16string& after) {
+    if (times < 0) times = 0;
+    const int64_t middle = sizeTimes(static_cast<int64_t>(piece.size()), times);
+    const int64_t chars = sizePlus(middle, static_cast<int64_t>(before.size() + after.size()));
+    needText(chars);
+    // The text is made by doubling: its characters are the work, not the repetitions (nothing
+    // repeated any number of times is made at once, as the language answers it).
+    walk(chars);
+    std::u16string out;
+    out.reserve(static_cast<size_t>(chars));
+    out += before;
+    if (middle > 0) {
+        // The repetitions doubled while they fit, then the rest: a few copies, not one per piece.
+        const size_t start = out.size(), want = static_cast<size_t>(middle);
+        out += piece;
+        while ((out.size() - start) * 2 <= want) out.append(out, start, out.size() - start);
+        out.append(out, start, want - (out.size() - start));
+    }
+    out += after;
+    return out;
+}
+
+void Machine::append(std::u16string& out, const std::u16string& piece) {
+    needText(sizePlus(static_cast<int64_t>(out.size()), static_cast<int64_t>(piece.size())));
+    walk(static_cast<int64_t>(piece.size()));
+    out += piece;
+}
+
+void Machine::append(std::u16string& out, const Value& v) {
+    if (v.kind == Kind::String) append(out, plugin_vm::str(v));
+    else append(out, text16(v));
 }
 
 std::string Machine::text(const Value& v) {
-    if (v.kind == Kind::String) return toU8(plugin_vm::str(v));
+    if (v.kind == Kind::String) {
+        walk(static_cast<int64_t>(plugin_vm::str(v).size()));
+        return toU8(plugin_vm::str(v));
+    }
     const Heap& h = *runtime.heap_;
     // The text and its wide copy must both fit in what is left.
     const int64_t room = h.limit > 0 ? (h.limit - h.live) / 3 : static_cast<int64_t>(kTextCap) * 4;
     std::string out;
     if (!appendText(out, v, room > 0 ? static_cast<size_t>(room) : 0)) overMemory();
-    work(static_cast<int64_t>(out.size()) / 8);
+    walk(static_cast<int64_t>(out.size()));
     return out;
 }
 
@@ -284,6 +338,8 @@ void Machine::listPush(ListObj& l, Value v) {
     l.items.push_back(std::move(v));
 }
 void Machine::mapSet(MapObj& m, const Value& k, Value v) {
+    // A text key is hashed, and compared with the key it meets.
+    if (k.kind == Kind::String) walk(static_cast<int64_t>(plugin_vm::str(k).size()));
     if (m.set(k, std::move(v)) && m.heap) {
         need(kEntryBytes);
         m.charge(kEntryBytes);
@@ -428,7 +484,13 @@ Value Machine::loadGlobal(int g) {
 }
 
 Value Machine::iterate(const Value& v) {
-    if (v.kind == Kind::List) return newList(list(v).items);
+    if (v.kind == Kind::List) {
+        // The loop walks a copy, which the body may not change.
+        const auto n = static_cast<int64_t>(list(v).items.size());
+        needList(n);
+        walk(n);
+        return newList(list(v).items);
+    }
     if (v.kind == Kind::Map) raise("TypeError", "a map is not iterable: use its keys, values or entries");
     raise("TypeError", "'" + kindName(v) + "' is not iterable");
 }
@@ -570,7 +632,9 @@ void Machine::arith(Op op) {
     }
     if (op == Op::Add && a.kind == Kind::String && b.kind == Kind::String) {
         std::u16string s;
-        need(kStringBytes + static_cast<int64_t>(plugin_vm::str(a).size() + plugin_vm::str(b).size()) * 2);
+        const auto chars = static_cast<int64_t>(plugin_vm::str(a).size() + plugin_vm::str(b).size());
+        needText(chars);
+        walk(chars);
         s.reserve(plugin_vm::str(a).size() + plugin_vm::str(b).size());
         s += plugin_vm::str(a);
         s += plugin_vm::str(b);
@@ -578,18 +642,13 @@ void Machine::arith(Op op) {
         return;
     }
     if (op == Op::Mul && a.kind == Kind::String && b.kind == Kind::Int) {
-        const int64_t n = b.i < 0 ? 0 : b.i;
-        const auto len = static_cast<int64_t>(plugin_vm::str(a).size());
-        if (len > 0 && n > (INT64_MAX / 4) / len) need(-1);
-        need(kStringBytes + len * n * 2);
-        std::u16string s;
-        s.reserve(static_cast<size_t>(len * n));
-        for (int64_t k = 0; k < n; ++k) s += plugin_vm::str(a);
-        a = this->str(std::move(s));
+        a = this->str(repeated(plugin_vm::str(a), b.i, {}, {}));
         return;
     }
     if (op == Op::Add && a.kind == Kind::List && b.kind == Kind::List) {
-        need(kListBytes + static_cast<int64_t>(list(a).items.size() + list(b).items.size()) * kItemBytes);
+        const auto count = static_cast<int64_t>(list(a).items.size() + list(b).items.size());
+        needList(count);
+        walk(count);
         std::vector<Value> items = list(a).items;
         items.insert(items.end(), list(b).items.begin(), list(b).items.end());
         a = newList(std::move(items));
@@ -660,8 +719,8 @@ void Machine::loop() {
         code = f->fn->code.data();
     };
     for (;;) {
-        if (++steps_ > stepLimit) fatal("the plug-in ran more than " + std::to_string(stepLimit) + " steps in one call");
-        if ((steps_ & 0xFFFF) == 0) checkTime();
+        if (++steps_ > stepLimit) overSteps();
+        if (steps_ >= nextTimeCheck_) checkTime();
         if (heap.limit > 0 && heap.live > heap.limit) need(0);
         const size_t at = f->pc;
         f->at = at;
@@ -785,7 +844,7 @@ void Machine::loop() {
         case Op::Ne: {
             Value b = pop();
             Value& x = top();
-            const bool eq = valuesEqual(x, b);
+            const bool eq = equal(x, b);
             x = Value::boolean(op == Op::Eq ? eq : !eq);
             break;
         }
@@ -952,6 +1011,7 @@ void Machine::loop() {
             if (v.isNull() && a[0]) break;
             if (v.kind != Kind::List) raise("TypeError", "'" + kindName(v) + "' cannot be spread into a list");
             ListObj& into = list(top());
+            walk(static_cast<int64_t>(list(v).items.size()));
             const Scratch held(*this, static_cast<int64_t>(list(v).items.size()) * kItemBytes);
             const std::vector<Value> items = list(v).items;
             for (const Value& x : items) listPush(into, x);
@@ -980,6 +1040,7 @@ void Machine::loop() {
             if (v.isNull() && a[0]) break;
             if (v.kind != Kind::Map) raise("TypeError", "'" + kindName(v) + "' cannot be spread into a map");
             MapObj& into = map(top());
+            walk(static_cast<int64_t>(map(v).size()));
             const Scratch held(*this, static_cast<int64_t>(map(v).size()) * 2 * kItemBytes);
             std::vector<std::pair<Value, Value>> entries;
             map(v).each([&](const Value& k, const Value& x) { entries.emplace_back(k, x); });
@@ -989,12 +1050,7 @@ void Machine::loop() {
         case Op::Interpolate: {
             const size_t n = static_cast<size_t>(a[0]);
             std::u16string s;
-            for (size_t k = stack_.size() - n; k < stack_.size(); ++k) {
-                const Value& v = stack_[k];
-                if (v.kind == Kind::String) s += plugin_vm::str(v);
-                else s += text16(v);
-                need(static_cast<int64_t>(s.size()) * 2);
-            }
+            for (size_t k = stack_.size() - n; k < stack_.size(); ++k) append(s, stack_[k]);
             stack_.resize(stack_.size() - n);
             stack_.push_back(this->str(std::move(s)));
             break;

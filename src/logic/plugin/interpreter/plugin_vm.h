@@ -19,8 +19,10 @@ namespace neska::plugin_vm {
 // a text naming the plug-in's line; the plug-in cannot catch it, and the runtime stays usable.
 struct Limits {
     int64_t steps = 100'000'000;          // instructions of one call, with the work of core-library
-                                          // calls (one step per 8 characters or items walked) and
-                                          // of host calls (kHostCallSteps each)
+                                          // calls and operators on texts, lists and maps (one step
+                                          // per 8 characters or items walked, compared or made, and
+                                          // per 8 repetitions asked) and of host calls
+                                          // (kHostCallSteps each)
     int32_t recursion = 1000;             // nested calls
     int64_t memoryBytes = 256LL << 20;    // what the runtime's values hold, its value stack too
     int64_t millis = 30'000;              // wall-clock time of one call, host calls included

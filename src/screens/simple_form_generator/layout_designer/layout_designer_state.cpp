@@ -269,6 +269,7 @@ CanvasPictureFolders canvasPictureFolders() {
 
 void LayoutDesignerState::setUp(const std::string& initialTemplate, const std::string& logoPath) {
     TemplateParseResult parsed = InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(initialTemplate);
+    loadError = std::move(parsed.error);
     invoiceData = layoutListFromJson(parsed.invoiceData);
     variables = std::move(parsed.variables);
     variableNames.clear();

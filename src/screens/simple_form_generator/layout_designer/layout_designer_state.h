@@ -34,6 +34,8 @@ public:
     std::vector<std::string> history;
     int historyIndex = -1;
     bool isInitialized = false;
+    // Why setUp started from an empty layout when its template could not be read, else "".
+    std::string loadError;
 
     // Told the template text after each recorded change, and after an undo or redo.
     std::function<void(const std::string&)> onTemplateChanged;

@@ -119,8 +119,10 @@ void UiGenDashboard::_computeTurnover(StatDashBoard& record, const DateTime& tod
                                 {"deleted", false}};
         if (turnoverOnDeliveries()) filters.set("journalType", "CD");
         else filters.set("journalType", SqlFilterValue(std::vector<std::string>{"CI", "CC"}));
-        // Sales only once terminated: a ticket held at the till is not paid yet.
-        DocListSDAO::addTerminatedEntries(filters);
+        // Sales only once terminated: a ticket held at the till is still being edited. A
+        // terminated ticket of a cloud folder has no number until the server gives it one at the
+        // export, so the number does not tell.
+        filters.set("isEditing", false);
 
         const DateTime cutOff = today.isUtc() ? today.toLocal() : today;
         const int cutMonth = cutOff.month();

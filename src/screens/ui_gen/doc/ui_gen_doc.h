@@ -183,6 +183,9 @@ private:
     // A handler that changed the list's structure leaves it here and asks the page to fetch the
     // form again ("{CMD:REFRESH_ALL}"): the page's list is its own copy, so the next form build
     // of the same document answers this list, whose controls keep what the user typed.
+    // The screen owns the editor of its latest build (editor_); the handlers of the controls hold
+    // it weakly, since the editor holds those controls (live): a build that replaces it frees the
+    // old list, and the old list's row actions then do nothing.
     struct Editor {
         std::int64_t docId = 0;
         std::int64_t lastInsertDeleteMs = 0;

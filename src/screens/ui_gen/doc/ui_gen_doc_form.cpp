@@ -416,8 +416,9 @@ void UiGenDoc::addBtnPaySaveOrUndelete(GenControls& controls, const Doc& d, cons
     if (pay.ok() && pay.value()) {
         controls.push_back(GenControl::buttonFunction(
             TS::l("816^Pay"),
-            [weak = self(), editor](GenControls list, PageRef context) -> Task<std::string> {
-                return onPay(weak, editor, std::move(list), std::move(context));
+            [weak = self(), weakEditor = std::weak_ptr<Editor>(editor)](GenControls list,
+                                                                         PageRef context) -> Task<std::string> {
+                return onPay(weak, weakEditor.lock(), std::move(list), std::move(context));
             },
             {.fieldName = "btnPay"}));
     }
@@ -427,6 +428,8 @@ void UiGenDoc::addBtnPaySaveOrUndelete(GenControls& controls, const Doc& d, cons
 
 Task<std::string> UiGenDoc::onPay(std::weak_ptr<UiGenDoc> weak, std::shared_ptr<Editor> editor, GenControls controls,
                                   PageRef context) {
+    // A later build of the form took the editor's place: this list's buttons do nothing.
+    if (!editor) co_return std::string();
     if (Field::getControl(editor->live, "btnSaveRow") || Field::getControl(controls, "btnSaveRow"))
         co_return TS::l("860^You must save or delete the row before adding a payment");
     EditorBusy busy(editor);

@@ -144,29 +144,33 @@ GenControlPtr UiGenDoc::cardControl(const Doc& d, const DocRow& row, const std::
     card->isDraggable = true;
     std::weak_ptr<UiGenDoc> weak = self();
     std::weak_ptr<GenCard> weakCard = card;
+    std::weak_ptr<Editor> weakEditor = editor;
     const TextStyle white{.color = 0xFFFFFFFF, .fontSize = 12};
     card->actions.clear();
     card->actions.emplace_back(
         kRowsGreen, GenIcon{"add", std::nullopt}, TS::l("865^Insert\nrow"),
-        [weak, weakCard, editor]() {
+        [weak, weakCard, weakEditor]() {
             std::shared_ptr<UiGenDoc> screen = weak.lock();
             std::shared_ptr<GenCard> c = weakCard.lock();
-            return rowsReady(screen && c ? screen->insertRow(editor->live, c->index, editor) : std::string());
+            std::shared_ptr<Editor> e = weakEditor.lock();
+            return rowsReady(screen && c && e ? screen->insertRow(e->live, c->index, e) : std::string());
         },
         GenCardAction::Args{.textStyle = white});
     card->actions.emplace_back(
         kRowsRed, GenIcon{"delete", std::nullopt}, TS::l("866^Delete\nrow"),
-        [weak, weakCard, editor]() {
+        [weak, weakCard, weakEditor]() {
             std::shared_ptr<UiGenDoc> screen = weak.lock();
             std::shared_ptr<GenCard> c = weakCard.lock();
-            return rowsReady(screen && c ? screen->deleteRow(editor->live, c->index, editor) : std::string());
+            std::shared_ptr<Editor> e = weakEditor.lock();
+            return rowsReady(screen && c && e ? screen->deleteRow(e->live, c->index, e) : std::string());
         },
         GenCardAction::Args{.textStyle = white});
-    card->onDrop = [weak, weakCard, editor](GenCardPtr dragged) {
+    card->onDrop = [weak, weakCard, weakEditor](GenCardPtr dragged) {
         std::shared_ptr<UiGenDoc> screen = weak.lock();
         std::shared_ptr<GenCard> target = weakCard.lock();
-        if (!screen || !target || !dragged) return rowsReady("");
-        return rowsReady(screen->moveRow(editor->live, dragged->objectId, dragged->index, target->index, editor));
+        std::shared_ptr<Editor> e = weakEditor.lock();
+        if (!screen || !target || !e || !dragged) return rowsReady("");
+        return rowsReady(screen->moveRow(e->live, dragged->objectId, dragged->index, target->index, e));
     };
     GenControlPtr c = GenControl::genCardControl(std::move(card), "card" + std::to_string(row.id));
     c->childTableName = GenListForms::docRow;
@@ -180,9 +184,10 @@ GenControlPtr UiGenDoc::cardControl(const Doc& d, const DocRow& row, const std::
 void UiGenDoc::addBtnAddRow(GenControls& controls, const std::shared_ptr<Editor>& editor) {
     GenControlPtr add = GenControl::buttonFunction(
         TS::l("869^Add row"),
-        [weak = self(), editor](GenControls, PageRef) {
+        [weak = self(), weakEditor = std::weak_ptr<Editor>(editor)](GenControls, PageRef) {
             std::shared_ptr<UiGenDoc> screen = weak.lock();
-            return rowsReady(screen ? screen->validateBtnAddRow(editor->live, editor) : std::string());
+            std::shared_ptr<Editor> e = weakEditor.lock();
+            return rowsReady(screen && e ? screen->validateBtnAddRow(e->live, e) : std::string());
         },
         {.fieldName = kBtnAddRow, .isSmall = true});
     rowsInsertBeforeTotals(controls, {add});
@@ -200,19 +205,22 @@ std::string UiGenDoc::addRowEdit(GenControls& controls, const std::shared_ptr<Ed
     GenControls run = rows->formGetControls(false, 0, doc->id, std::nullopt, false);
     if (!Field::getControl(run, UiGenDocRow::kRow)) return rows->lastError.empty() ? run.front()->label : rows->lastError;
     std::weak_ptr<UiGenDoc> weak = self();
+    std::weak_ptr<Editor> weakEditor = editor;
     run.push_back(Field::row());
     run.push_back(GenControl::buttonFunction(
         TS::l("867^Save row"),
-        [weak, editor](GenControls, PageRef) {
+        [weak, weakEditor](GenControls, PageRef) {
             std::shared_ptr<UiGenDoc> screen = weak.lock();
-            return rowsReady(screen ? screen->validateBtnSaveRow(editor->live, editor) : std::string());
+            std::shared_ptr<Editor> e = weakEditor.lock();
+            return rowsReady(screen && e ? screen->validateBtnSaveRow(e->live, e) : std::string());
         },
         {.fieldName = "btnSaveRow", .isSmall = true}));
     run.push_back(GenControl::buttonFunction(
         TS::l("868^Delete row"),
-        [weak, editor](GenControls, PageRef) {
+        [weak, weakEditor](GenControls, PageRef) {
             std::shared_ptr<UiGenDoc> screen = weak.lock();
-            return rowsReady(screen ? screen->validateBtnDeleteRow(editor->live, editor) : std::string());
+            std::shared_ptr<Editor> e = weakEditor.lock();
+            return rowsReady(screen && e ? screen->validateBtnDeleteRow(e->live, e) : std::string());
         },
         {.fieldName = "btnDeleteRow", .isSmall = true}));
     run.push_back(Field::endRow());

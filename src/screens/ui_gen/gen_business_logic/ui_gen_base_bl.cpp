@@ -46,11 +46,19 @@ struct Launch {
     std::optional<ProcessBL> process;
     bool starting = false;
     bool finished = false;
-    GenControls controls;
+    // The page's controls, whose handlers hold the launch: held weakly, so that the launch goes
+    // with its page.
+    std::vector<std::weak_ptr<GenControl>> controls;
     // The parameters as the run got them, listed once it has ended.
     std::vector<std::pair<std::string, std::string>> parametersUsed;
 
-    GenControlPtr find(const std::string& fieldName) const { return Field::getControl(controls, fieldName); }
+    GenControls shown() const {
+        GenControls live;
+        for (const std::weak_ptr<GenControl>& c : controls)
+            if (GenControlPtr control = c.lock()) live.push_back(std::move(control));
+        return live;
+    }
+    GenControlPtr find(const std::string& fieldName) const { return Field::getControl(shown(), fieldName); }
     void show(const std::string& fieldName, bool visible) const {
         if (GenControlPtr c = find(fieldName)) c->isVisible = visible;
     }
@@ -118,10 +126,10 @@ Task<std::string> startRun(LaunchPtr launch, GenControls, PageRef context) {
     if (const std::string again = alreadyRunning(launch->taskCode); !again.empty()) co_return again;
 
     IsolateArgs parameters =
-        launch->ready ? *launch->ready : UiGenBaseBL::getParametersMap(launch->controls, launch->taskCode);
+        launch->ready ? *launch->ready : UiGenBaseBL::getParametersMap(launch->shown(), launch->taskCode);
     // What the run got is what its result lists: the parameters can no longer be changed.
-    launch->parametersUsed = UiGenBaseBL::parameterSummary(launch->controls);
-    for (const GenControlPtr& c : launch->controls)
+    launch->parametersUsed = UiGenBaseBL::parameterSummary(launch->shown());
+    for (const GenControlPtr& c : launch->shown())
         if (c->fieldName.rfind("base.", 0) != 0) c->isReadOnly = true;
     launch->process = launch->task.run(std::move(parameters));
     setTimer(*launch, UiGenBaseBL::kPollMs);
@@ -236,7 +244,7 @@ Task<std::string> pollRun(LaunchPtr launch, GenControls, PageRef context) {
     for (const char* name : {"base.abort", "base.explanation", "base.step", "base.progress"}) launch->show(name, false);
 
     const auto& parameters = launch->parametersUsed;
-    GenControls& all = launch->controls;
+    const GenControls all = launch->shown();
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i]->fieldName.rfind("base.", 0) == 0) continue;
         all[i]->isVisible = false;
@@ -389,7 +397,7 @@ Task<GenControls> UiGenBaseBL::genFormGetControls(GenRequest r) {
     launch->label = TasksBL::label(code).value_or(code);
     launch->ready = takeHandedOver(r.args);
 
-    GenControls& c = launch->controls;
+    GenControls c;
     if (!launch->ready) {
         for (GenControlPtr& p : getParametersControls(code)) {
             p->maxWidth = kLauncherParameterWidth;
@@ -441,8 +449,8 @@ Task<GenControls> UiGenBaseBL::genFormGetControls(GenRequest r) {
     c.push_back(GenControl::neskaSheetViewer(nullptr, "", "base.parametersSheet"));
     c.back()->isVisible = false;
     // The page keeps the same controls as the launch, so that the actions can change what it shows.
-    GenControls shown = launch->controls;
-    co_return shown;
+    launch->controls.assign(c.begin(), c.end());
+    co_return c;
 }
 
 }  // namespace neska

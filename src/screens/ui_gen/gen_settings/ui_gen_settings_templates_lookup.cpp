@@ -222,7 +222,9 @@ Task<std::int64_t> UiGenAllInvoiceTemplatesLookup::genFormSave(GenRequest r) {
             text = value.is<std::string>() ? value.get<std::string>() : value.toText();
         }
         if (text.empty()) co_return refuse("No template data available to save");
-        if (InvoiceCanvasBuilder::parseInvoiceTemplate(text).empty()) co_return refuse("Invalid template data");
+        const TemplateParseResult read = InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(text);
+        if (!read.error.empty()) co_return refuse(unreadableLayoutText(read.error));
+        if (read.invoiceData.empty()) co_return refuse("Invalid template data");
         Store store;
         LookupCode layout;
         if (!Store::isTemplateId(r.objectId)) {

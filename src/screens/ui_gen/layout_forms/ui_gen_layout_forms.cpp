@@ -11,6 +11,7 @@
 #include "base/services/translation_service.h"
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "logic/layout/layout_template.h"
 #include "model/om_api/lookup_code.h"
@@ -167,7 +168,10 @@ std::string LayoutDesignerForm::save(PageRef context, const GenControls& control
     if (!designer) return "Error saving template: Layout designer control not found";
     const std::string text = designerText(*designer);
     if (StringTools::trim(text).empty()) return kEmpty;
-    if (InvoiceCanvasBuilder::parseInvoiceTemplate(text).empty()) return kInvalid;
+    // A text the designer could not read is the one it was opened on: the refusal keeps it stored.
+    const TemplateParseResult read = InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(text);
+    if (!read.error.empty()) return unreadableLayoutText(read.error);
+    if (read.invoiceData.empty()) return kInvalid;
     Result<std::string> name = layoutName(objectId);
     if (!name.ok()) return "Error saving template: " + name.error();
     if (hasJsonArgument(args) && objectId < 0 && context.mounted()) {
@@ -278,7 +282,7 @@ Task<std::int64_t> LayoutJsonEditorForm::genFormSave(GenRequest r) {
     if (!text.empty()) {
         // Only a test: a template with "define" lines is not plain JSON, and is kept all the same.
         try {
-            (void)nlohmann::json::parse(text);
+            (void)parseJson<nlohmann::json>(text, "the layout");
         } catch (const std::exception& e) {
             LogService::debugPrint(std::string("Error decoding json: ") + e.what());
         }

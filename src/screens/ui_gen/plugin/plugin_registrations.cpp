@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/services/log_service.h"
+#include "base/tools/json_depth.h"
 
 namespace neska {
 
@@ -10,7 +11,12 @@ using nlohmann::json;
 
 std::vector<json> PluginRegistrations::parse(const std::string& memo) {
     if (memo.empty()) return {};
-    json parsed = json::parse(memo, nullptr, false);
+    std::string refused;
+    json parsed = parseJson<json>(memo, "the memo", refused);
+    if (!refused.empty()) {
+        LogService::error("Error parsing registerCode as JSON: " + refused);
+        return {};
+    }
     if (parsed.is_discarded()) {
         LogService::error("Error parsing registerCode as JSON: the memo is no JSON text");
         return {};
@@ -60,9 +66,10 @@ double PluginRegistrations::number(const json& entry, const char* key, double mi
 
 std::string PluginRegistrations::colours(const json& entry) {
     json list;
+    std::string refused;  // a list too deep to read is no list: the default colours are shown
     if (const auto it = entry.find("backgroundColors"); it != entry.end()) {
         if (it->is_array()) list = *it;
-        else if (it->is_string()) list = json::parse(it->get<std::string>(), nullptr, false);
+        else if (it->is_string()) list = parseJson<json>(it->get_ref<const std::string&>(), "the colours", refused);
     }
     if (!list.is_array()) list = json::array({"#ffffff", "#f5f5f5", "#e3f2fd"});
     std::string out;

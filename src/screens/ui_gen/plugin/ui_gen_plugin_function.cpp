@@ -12,6 +12,7 @@
 #include "base/services/shared_pref.h"
 #include "base/services/translation_service.h"
 #include "base/tools/dyn_value.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "model/om_client/neska_plugin.h"
 #include "screens/simple_form_generator/gen_card.h"
@@ -119,7 +120,8 @@ std::string jsonText(const json& entry, const char* key, const std::string& miss
 
 // The colours as stored: a JSON list of texts; none when the text is no such list.
 std::optional<json> coloursOf(const std::string& text) {
-    json list = json::parse(text, nullptr, false);
+    std::string refused;
+    json list = parseJson<json>(text, "the colours", refused);
     if (!list.is_array()) return std::nullopt;
     for (const json& c : list)
         if (!c.is_string()) return std::nullopt;

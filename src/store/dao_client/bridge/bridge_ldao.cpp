@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/services/log_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "model/dictionary/tables/dic_doc.h"
 #include "model/dictionary/tables/dic_doc_row.h"
@@ -121,7 +122,9 @@ Result<std::vector<Json>> BridgeLDAO::getListFilter(const std::optional<SqlFilte
 
 Result<std::optional<SqlFilterMap>> BridgeLDAO::filterFromJson(const std::string& filterJson) {
     if (StringTools::trim(filterJson).empty()) return std::optional<SqlFilterMap>{};
-    const Json j = Json::parse(filterJson, nullptr, false);
+    std::string refused;
+    const Json j = parseJson<Json>(filterJson, "the filter", refused);
+    if (!refused.empty()) return failure("getListFilter: " + refused);
     if (j.is_discarded()) return failure("getListFilter: the filter is not JSON");
     if (j.is_null()) return std::optional<SqlFilterMap>{};
     if (!j.is_object()) return failure("getListFilter: the filter is not a JSON object");

@@ -14,6 +14,7 @@
 #include "base/services/file_tools.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/record_json.h"
@@ -312,7 +313,9 @@ Result<DbfResults> DbfTools::readDbf(const std::vector<DbfQuery>& queries) {
         if (!dbfToolsIsFile(file)) return failure("JSON file for table '" + queries[i].table + "' not found.");
         const std::string json = dbfToolsReadLatin1(file);
         (void)dbfToolsRemove(file);
-        Json parsed = Json::parse(json, nullptr, false);
+        std::string refused;
+        Json parsed = parseJson<Json>(json, "The JSON file for table '" + queries[i].table + "'", refused);
+        if (!refused.empty()) return failure(refused);
         if (parsed.is_discarded())
             return failure("Read JSON file for table '" + queries[i].table + "': the text is not JSON");
         if (!parsed.is_array())

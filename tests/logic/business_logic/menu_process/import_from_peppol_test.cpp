@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QByteArray>
 
 #include "logic/business_logic/menu_process/import_from_peppol.h"
@@ -34,6 +30,7 @@
 #include "logic/services/settings/settings_company.h"
 #include "store/services/change_feed.h"
 #include "base/services/background_worker.h"
+#include "support/limited_child.h"
 #include "support/access_point_server.h"
 #include "support/comma_locale.h"
 #include "support/doc_fixture.h"
@@ -767,70 +764,6 @@ TEST_F(ImportFromPeppolTest, ADocumentNestedBeyondTheBoundIsRefusedAndOneAtItImp
     EXPECT_EQ(rowsOf(*docOf("at-bound")).size(), 1u);
 }
 
-// Runs `job` in a child process held to `extraBytes` of address space beyond what it uses once
-// `prepare` has run (the store's maps opened) and to `cpuSeconds` of processor time (a wall-clock
-// alarm as well). What the job or the preparation answered, or how the child ended.
-class LimitedChild {
-public:
-    std::string answer;
-    int status = 0;
-    bool exitedWell() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-    std::string ending() const {
-        if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-        return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    }
-
-    void run(const std::function<std::string()>& prepare, const std::function<std::string()>& job,
-             size_t extraBytes, unsigned cpuSeconds) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_NE(pid, -1);
-        if (pid == 0) {
-            close(fds[0]);
-            std::string out;
-            try {
-                out = prepare();
-            } catch (const std::exception& e) {
-                out = e.what();
-            }
-            if (!out.empty()) answerAndExit(fds[1], "prepare: " + out);
-            const size_t used = addressSpace();
-            const rlimit space{used + extraBytes, used + extraBytes};
-            const rlimit cpu{cpuSeconds, cpuSeconds + 1};
-            if (setrlimit(RLIMIT_AS, &space) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0) _exit(2);
-            alarm(cpuSeconds * 4);
-            try {
-                out = job();
-            } catch (const std::exception& e) {
-                out = std::string("exception: ") + e.what();
-            }
-            answerAndExit(fds[1], out);
-        }
-        close(fds[1]);
-        char buffer[4096];
-        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
-        close(fds[0]);
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    }
-
-private:
-    [[noreturn]] static void answerAndExit(int fd, const std::string& out) {
-        for (size_t done = 0; done < out.size();) {
-            const ssize_t n = write(fd, out.data() + done, out.size() - done);
-            if (n <= 0) _exit(4);
-            done += static_cast<size_t>(n);
-        }
-        _exit(0);
-    }
-    static size_t addressSpace() {
-        std::ifstream statm("/proc/self/statm");
-        size_t pages = 0;
-        statm >> pages;
-        return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    }
-};
-
 TEST_F(ImportFromPeppolTest, LinesNestedAHundredThousandDeepAreRefusedAtOnce) {
     // Each line whole, with the next one inside it.
     const size_t levels = 100000;
@@ -852,16 +785,15 @@ TEST_F(ImportFromPeppolTest, LinesNestedAHundredThousandDeepAreRefusedAtOnce) {
     // The store is closed around the child: it opens its own.
     SyncAndStoreService::close();
     SqliteService::close();
-    LimitedChild child;
-    child.run([&] { return openOnThisThread(); },
-        [&]() -> std::string {
-            Result<PeppolDocResult> answer = import("deep-lines", text);
-            return answer.ok() ? "imported: " + answer->error : answer.error();
-        },
-        size_t{1} << 30, 10);
+    const test::ChildOutcome child = test::runForked([&]() -> std::string {
+        if (std::string e = openOnThisThread(); !e.empty()) return "prepare: " + e;
+        if (!test::limitAddressSpaceBeyondUse(1LL << 30) || !test::limitCpuSeconds(10)) return "setrlimit failed";
+        Result<PeppolDocResult> answer = import("deep-lines", text);
+        return answer.ok() ? "imported: " + answer->error : answer.error();
+    });
     ASSERT_EQ(openOnThisThread(), "");
-    ASSERT_TRUE(child.exitedWell()) << child.ending() << " " << child.answer;
-    EXPECT_EQ(child.answer, "The UBL of document deep-lines cannot be imported:\nElement <cbc:ID> inside "
+    ASSERT_TRUE(child.endedNormally()) << child.how();
+    EXPECT_EQ(child.output, "The UBL of document deep-lines cannot be imported:\nElement <cbc:ID> inside "
                             "<cac:ClassifiedTaxCategory> is nested deeper than 64 levels");
     EXPECT_FALSE(docOf("deep-lines"));
     expectNothingStored();

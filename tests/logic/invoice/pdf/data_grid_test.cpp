@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -402,6 +403,31 @@ TEST_F(DataGrid, GridsThatCannotBeDrawnThrow) {
         EXPECT_EQ(surface.pages(), 1);
         surface.finish();
     }
+}
+
+// A word wider than its cell (a placeholder, a long code) goes on over the next lines: the row
+// is measured with all of them, and every piece is printed inside the cell.
+TEST_F(DataGrid, AWordWiderThanItsCellGoesOnOverTheNextLines) {
+    const std::string word = "{{L.total}}totalBaseAmount}}";
+    const json grid = {{"columnWidths", {40, 200}}, {"autoHeights", true}, {"rows", {row({text(word), text("Next")})}}};
+    const double oneLine = calculateTextHeight("W", {{"size", 9}}, json::object(), 40);
+    const std::vector<double> heights = calculateRowHeights(grid);
+    ASSERT_EQ(heights.size(), 1u);
+    EXPECT_GE(heights[0], 3 * oneLine);
+    const Drawn d = draw(grid);
+    std::vector<Word> pieces;
+    for (const Word& w : d.words)
+        if (w.text != "Next" && w.text != "FOOTER") pieces.push_back(w);
+    std::sort(pieces.begin(), pieces.end(), [](const Word& a, const Word& b) { return a.y < b.y; });
+    std::string printed;
+    for (const Word& w : pieces) {
+        printed += w.text;
+        EXPECT_LE(w.x2, 40.5) << w.text;
+    }
+    EXPECT_EQ(printed, word);
+    EXPECT_GE(pieces.size(), 3u);
+    ASSERT_TRUE(d.result);
+    EXPECT_DOUBLE_EQ(d.result->cursor.top, 1 + heights[0]);
 }
 
 TEST_F(DataGrid, MeasuredHeights) {

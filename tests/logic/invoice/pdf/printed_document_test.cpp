@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/services/file_tools.h"
@@ -24,12 +26,11 @@
 #include "logic/layout/invoice_text.h"
 #include "logic/services/settings_service.h"
 #include "model/om_api/color.h"
-#include "model/om_api/doc_payment.h"
 #include "model/om_api/item.h"
 #include "model/om_api/lookup_code.h"
+#include "screens/ui_gen/layout_forms/default_layout_template.h"
 #include "store/dao_client/color_ldao.h"
 #include "store/dao_client/doc_ldao.h"
-#include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/journal_ldao.h"
@@ -126,14 +127,15 @@ protected:
     }
 
     static void storeCustomer(const std::string& id, const std::string& name, const std::string& vatCountry = "",
-                              const std::string& vatNumber = "", const std::string& street = "Rue Haute 12") {
+                              const std::string& vatNumber = "", const std::string& street = "Rue Haute 12",
+                              const std::string& zip = "4000", const std::string& city = "Liège") {
         ThirdParty t;
         t.thirdPartyId = id;
         t.thirdPartyCode = id;
         t.name = name;
         t.addrStreet = street;
-        t.addrZip = "4000";
-        t.addrCity = "Liège";
+        t.addrZip = zip;
+        t.addrCity = city;
         t.vatCountryCode = vatCountry;
         t.vatNumber = vatNumber;
         t.sysUId = "uid-print-tp-" + id;
@@ -198,9 +200,12 @@ protected:
 
     // The document printed with the layout into a file of its own; "" or why not.
     static std::string print(const Doc& doc, const InvoiceTemplate& layout, std::string& pdf) {
-        Result<std::string> filled = InvoiceTemplates::fillTemplate(doc, std::string(layout.templateText()));
+        return print(doc, layout.name, std::string(layout.templateText()), pdf);
+    }
+    static std::string print(const Doc& doc, const std::string& name, const std::string& layout, std::string& pdf) {
+        Result<std::string> filled = InvoiceTemplates::fillTemplate(doc, layout);
         if (!filled.ok()) return "fill: " + filled.error();
-        pdf = (fs::path(FileTools::getDocumentsDir()) / (layout.name + "-" + std::to_string(doc.id) + ".pdf")).string();
+        pdf = (fs::path(FileTools::getDocumentsDir()) / (name + "-" + std::to_string(doc.id) + ".pdf")).string();
         return InvoiceTemplates::createPdfFromTemplate(filled.value(), pdf);
     }
 
@@ -237,15 +242,7 @@ TEST_F(PrintedDocumentTest, ComputedValuesComeFromTheFolder) {
                             });
     doc.agentCode = "ANNA";
     ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
-    DocPayment paid;
-    paid.doc_id = doc.id;
-    paid.journalId = doc.journalId;
-    paid.number = doc.number;
-    paid.paymentModeCode = "BC";
-    paid.amount = 27.83;
-    paid.docPaymentId = "print-pay-1";
-    paid.sysUId = "uid-print-pay-1";
-    ASSERT_EQ(DocPaymentLDAO::justSaveSync(paid), "");
+    test::storePayment(doc, "BC", 27.83);
 
     // The program's own way: the folder's default layout.
     ASSERT_EQ(DocLDAO::createPdf(doc), "");
@@ -377,6 +374,110 @@ TEST_F(PrintedDocumentTest, NoTextIsDrawnOverAnother) {
         EXPECT_EQ(overlapping(words), "") << text(pdf);
         const std::string all = text(pdf);
         EXPECT_NE(all.find(amountText(doc.amountToPay)), std::string::npos) << all;
+    }
+}
+
+// Every built-in layout, and the designer's starter layout, prints the whole of a 60-character
+// customer name (in small letters and in capitals, which are wider), in the address and beside its
+// label, and every line of a three-line address, where it prints them; the whole of a 60-character
+// company name with the details under it; the five payments of a ticket paid five ways; and the
+// totals. No box cuts a line off, and nothing is drawn over another.
+TEST_F(PrintedDocumentTest, EveryLayoutPrintsWholeNamesAndAddresses) {
+    const std::string company = "Atelier de Menuiserie Vandersmissen et Fils Construction SRL";
+    const std::string iban = "BE71096123456769";
+    ASSERT_EQ(company.size(), 60u);
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+             {"COMPANY_NAME", company},
+             {"COMPANY_ADDRESS", "Rue de la Station 118"},
+             {"COMPANY_ZIP", "4020"},
+             {"COMPANY_VAT", "BE0123456749"},
+             {"COMPANY_IBAN", iban},
+             {"COMPANY_WEB", "www.menuiserie-vandersmissen.be"}})
+        ASSERT_EQ(SettingsService::saveSettingIsolateSync(key, DynValue(value)), "");
+    const struct {
+        std::string code;
+        std::string name;
+        double amount;
+    } payments[] = {{"CASH", "Cash", 100},
+                    {"BC", "Bancontact card", 150},
+                    {"CC", "Credit card", 80},
+                    {"MEAL", "Meal voucher", 50.4},
+                    {"GIFT", "Gift voucher", 25}};
+    std::string paid;
+    for (const auto& p : payments) {
+        storeCode("PAYMODE", p.code, p.name, 1);
+        paid += (paid.empty() ? "" : ", ") + p.name + " " + amountText(p.amount);
+    }
+    const struct {
+        std::string layout;
+        size_t customerNames;  // how many times the layout prints the customer's name
+        bool address;          // the customer's address
+        bool baseAndVat;       // the totals of base and VAT
+        bool iban;             // the company's bank account, the last of its details under its name
+        bool payments;
+    } cases[] = {{"ticket", 2, true, true, true, false},
+                 {"classic_code_description_qty_price_amount", 2, true, true, true, false},
+                 {"classic_description_amount", 2, true, true, true, false},
+                 {"invoice_with_address_on_blue_background", 2, true, true, false, false},
+                 {"invoice_with_address_background_image", 2, true, true, false, false},
+                 {"receipt", 0, false, false, false, true},
+                 {"starter", 1, true, false, true, false}};
+    const std::vector<std::unique_ptr<InvoiceTemplate>> layouts = builtInLayouts();
+    ASSERT_EQ(layouts.size() + 1, std::size(cases));
+    auto textOf = [&](const std::string& name) -> std::string {
+        if (name == "starter") return std::string(DefaultLayoutTemplate::text());
+        auto layout = std::find_if(layouts.begin(), layouts.end(), [&](const auto& l) { return l->name == name; });
+        return layout == layouts.end() ? std::string() : std::string((*layout)->templateText());
+    };
+    auto wordsOf = [](const std::string& text) {
+        std::istringstream split(text);
+        std::vector<std::string> out;
+        for (std::string w; split >> w;) out.push_back(w);
+        return out;
+    };
+    int n = 0;
+    for (const std::string customer : {"Etablissements Wauters Vandenbroucke et Lefebvre Import SPRL",
+                                       "ETABLISSEMENTS WAUTERS VANDENBROUCKE ET LEFEBVRE IMPORT SPRL"}) {
+        SCOPED_TRACE(customer);
+        ASSERT_EQ(customer.size(), 60u);
+        const std::string id = "A" + std::to_string(++n);
+        storeCustomer(id, customer, "BE", "0876543210", "Avenue Louise 54", "1050", "Ixelles");
+        const Doc doc = storeDocument(
+            "FAC", id, {{.name = "Desk", .qty = 2, .price = 150}, {.name = "Lamp", .price = 40, .vatPc = 6}});
+        ASSERT_DOUBLE_EQ(doc.amountToPay, 405.4);
+        for (const auto& p : payments) test::storePayment(doc, p.code, p.amount);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.layout);
+            const std::string layout = textOf(c.layout);
+            ASSERT_FALSE(layout.empty());
+            std::string pdf;
+            ASSERT_EQ(print(doc, c.layout, layout, pdf), "");
+            const std::vector<test::PdfWord> words = test::pdfWords(pdf, 0);
+            const std::string all = text(pdf);
+            // Each word of the names and payments as many times as the layout prints them: a line
+            // cut off its box is missing.
+            std::map<std::string, size_t> wanted;
+            for (const auto& [shown, times] : {std::pair{customer, c.customerNames}, std::pair{company, size_t{1}},
+                                               std::pair{paid, c.payments ? size_t{1} : size_t{0}}})
+                for (const std::string& w : wordsOf(shown)) wanted[w] += times;
+            std::string missing;
+            for (const auto& [w, times] : wanted) {
+                const auto shown =
+                    std::count_if(words.begin(), words.end(), [&](const test::PdfWord& p) { return p.text == w; });
+                if (static_cast<size_t>(shown) < times) missing += " " + w + " (" + std::to_string(shown) + ")";
+            }
+            EXPECT_EQ(missing, "") << all;
+            if (c.address) {
+                EXPECT_TRUE(hasLine(words, {"Avenue", "Louise", "54"})) << all;
+                EXPECT_TRUE(hasLine(words, {"1050", "Ixelles"})) << all;
+            }
+            if (c.iban) EXPECT_NE(all.find(iban), std::string::npos) << all;
+            std::vector<std::string> totals = {amountText(doc.amountToPay)};
+            if (c.baseAndVat) totals.insert(totals.end(), {"340.00", "65.40"});
+            for (const std::string& total : totals)
+                EXPECT_NE(all.find(total), std::string::npos) << total << "\n" << all;
+            EXPECT_EQ(overlapping(words), "");
+        }
     }
 }
 

@@ -338,15 +338,16 @@ TEST_F(DashboardStatTest, TheTurnoverCountsTerminatedSalesOnly) {
         // A ticket held at the till: not numbered yet and still being edited.
         doc({.journalType = type, .date = DateTime::local(2024, 2, 3, 12, 0), .bases = {8.22}, .number = 0,
              .isEditing = true});
-        // Each half of it alone keeps a sale out too.
-        doc({.journalType = type, .date = DateTime::local(2024, 2, 3, 12, 5), .bases = {1.0}, .number = 0});
+        // Being edited keeps a numbered one out too.
         doc({.journalType = type, .date = DateTime::local(2024, 2, 3, 12, 10), .bases = {2.0}, .isEditing = true});
+        // A paid ticket waiting for the number the server gives it at the export counts.
+        doc({.journalType = type, .date = DateTime::local(2024, 2, 3, 12, 5), .bases = {1.0}, .number = 0});
         setFolderKind(kind);
         const StatDashBoard s = turnover(2024, 2024);
         setFolderKind("local-only");
-        EXPECT_DOUBLE_EQ(s.listTO[0], 29.74);
-        EXPECT_DOUBLE_EQ(s.listYTD[0], 29.74);
-        EXPECT_DOUBLE_EQ(s.array[0][1], 29.74);
+        EXPECT_DOUBLE_EQ(s.listTO[0], 30.74);
+        EXPECT_DOUBLE_EQ(s.listYTD[0], 30.74);
+        EXPECT_DOUBLE_EQ(s.array[0][1], 30.74);
     }
 }
 

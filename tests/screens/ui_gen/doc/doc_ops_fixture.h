@@ -160,10 +160,10 @@ protected:
         const GenControlPtr button = Field::getControl(controls, fieldName);
         EXPECT_TRUE(button && button->validate) << fieldName;
         if (!button || !button->validate) return std::nullopt;
-        std::optional<std::string> answer;
-        spawn(test::keepAnswer(button->validate(controls, host.ref()), &answer),
+        test::SharedAnswer<std::string> answer;
+        spawn(test::keepAnswer(button->validate(controls, host.ref()), answer),
               [](const std::string& e) { ADD_FAILURE() << e; });
-        return answer;
+        return answer.get();
     }
     static std::vector<std::string> namesOf(const GenControls& controls) {
         std::vector<std::string> out;

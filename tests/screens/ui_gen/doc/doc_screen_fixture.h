@@ -21,6 +21,7 @@
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "support/doc_fixture.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -141,15 +142,7 @@ protected:
     }
     static DocPayment storePayment(const Doc& d, const std::string& modeCode, double amount,
                                    const std::string& comment = "") {
-        DocPayment p = test::must(DocPaymentLDAO::create());
-        p.doc_id = d.id;
-        p.journalId = d.journalId;
-        p.number = d.number;
-        p.paymentModeCode = modeCode;
-        p.amount = amount;
-        p.comment = comment;
-        EXPECT_EQ(DocPaymentLDAO::justSaveSync(p), "");
-        return p;
+        return test::storePayment(d, modeCode, amount, comment);
     }
     static DocRow storeRow(const Doc& d, int order, const std::string& itemId, double qty) {
         DocRow r;

@@ -296,12 +296,12 @@ TEST_F(DocDeliverTest, OneGenerateAtATime) {
     HeldJobHost held;
     const GenControls controls = build(o.id);
     const GenControlPtr button = Field::getControl(controls, UiGenDocDeliver::kGenerate);
-    std::optional<std::string> first;
-    spawn(test::keepAnswer(button->validate(controls, held.ref()), &first), [](const std::string& e) { ADD_FAILURE() << e; });
+    test::SharedAnswer<std::string> first;
+    spawn(test::keepAnswer(button->validate(controls, held.ref()), first), [](const std::string& e) { ADD_FAILURE() << e; });
     ASSERT_TRUE(held.holding());
     EXPECT_EQ(held.backgroundJobs, 0);
-    std::optional<std::string> second;
-    spawn(test::keepAnswer(button->validate(controls, held.ref()), &second), [](const std::string& e) { ADD_FAILURE() << e; });
+    test::SharedAnswer<std::string> second;
+    spawn(test::keepAnswer(button->validate(controls, held.ref()), second), [](const std::string& e) { ADD_FAILURE() << e; });
     EXPECT_EQ(second, "");
     held.release();
     EXPECT_EQ(first, "{CMD:GO_BACK_REFRESH}");

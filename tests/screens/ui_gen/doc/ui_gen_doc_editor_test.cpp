@@ -129,6 +129,22 @@ protected:
         for (int i = 1; i <= rowCount; ++i) storeRow(d, i, "", 1);
         return d;
     }
+    // An invoice of three stored rows with its form built at 10 s: the form, its rows as stored and
+    // the card of the first.
+    struct ThreeRows {
+        Doc doc;
+        GenControls controls;
+        std::vector<std::pair<std::int64_t, int>> stored;
+        GenCardPtr first;
+    };
+    ThreeRows buildThreeRows(std::int64_t number) {
+        ThreeRows built{storedDoc("VF", number, 3), {}, {}, nullptr};
+        now = 10'000;
+        built.controls = build(built.doc.id);
+        built.stored = storedOf(built.doc);
+        built.first = card(built.controls, built.stored[0].first);
+        return built;
+    }
     // The held document and the stored one agree on the totals the editor shows.
     void expectTotalsOfStore(const GenControls& controls) {
         ASSERT_TRUE(screen->doc);
@@ -385,11 +401,11 @@ TEST_F(DocEditorTest, AddSaveAndDeleteRowKeepTheCardsAndTotalsWithTheStore) {
 }
 
 TEST_F(DocEditorTest, InsertDeleteAndMoveStoreFirstRenumberTheCardsAndKeepTheGuard) {
-    const Doc d = storedDoc("VF", 6, 3);
-    now = 10'000;
-    GenControls controls = build(d.id);
-    const std::vector<std::pair<std::int64_t, int>> before = storedOf(d);
-    const GenCardPtr first = card(controls, before[0].first);
+    const ThreeRows built = buildThreeRows(6);
+    const Doc& d = built.doc;
+    GenControls controls = built.controls;
+    const std::vector<std::pair<std::int64_t, int>>& before = built.stored;
+    const GenCardPtr first = built.first;
     ASSERT_TRUE(first);
 
     // Less than 500 ms after the build: ignored.
@@ -433,6 +449,30 @@ TEST_F(DocEditorTest, InsertDeleteAndMoveStoreFirstRenumberTheCardsAndKeepTheGua
     expectTotalsOfStore(controls);
 }
 
+// The handlers of a build's controls do not keep the editor that holds those controls: once a
+// later build took its place and the page let the list go, the list is freed, and a row action of
+// a card still held from it does nothing.
+TEST_F(DocEditorTest, AnEarlierBuildsListIsFreedOnceALaterBuildTookItsPlace) {
+    ThreeRows built = buildThreeRows(6);
+    const Doc& d = built.doc;
+    const std::vector<std::pair<std::int64_t, int>>& before = built.stored;
+    const GenCardPtr first = built.first;
+    ASSERT_TRUE(first);
+    const std::vector<std::weak_ptr<GenControl>> earlier(built.controls.begin(), built.controls.end());
+
+    const GenControls later = build(d.id);
+    built.controls.clear();
+    size_t alive = 0;
+    for (const std::weak_ptr<GenControl>& c : earlier) alive += c.expired() ? 0 : 1;
+    EXPECT_EQ(alive, 0u);
+    now += 600;
+    EXPECT_EQ(answerOf(first->actions[0].onPressed()), "");
+    EXPECT_EQ(storedOf(d), before);
+    // The later build's own cards still act.
+    EXPECT_EQ(answerOf(card(later, before[0].first)->actions[0].onPressed()), "{CMD:REFRESH_ALL}");
+    EXPECT_EQ(storedOf(d).size(), before.size() + 1);
+}
+
 TEST_F(DocEditorTest, WhenTheCardsDisagreeAfterTheStoreChangedTheyAreBuiltAgainFromIt) {
     const Doc d = storedDoc("VF", 7, 3);
     now = 10'000;
@@ -460,10 +500,8 @@ TEST_F(DocEditorTest, PayOpensThePaymentFormAndTheHeldDocumentTakesTheStoredPaym
     // What the payment form stores while it is open.
     host.holdNextWait();
     GenControlPtr pay = Field::getControl(controls, "btnPay");
-    std::optional<std::string> answer;
-    spawn([](GenControlPtr c, GenControls list, PageRef page, std::optional<std::string>* out) -> Task<void> {
-        *out = co_await c->validate(list, page);
-    }(pay, controls, host.ref(), &answer), [](const std::string&) {});
+    test::SharedAnswer<std::string> answer;
+    spawn(test::keepAnswer(pay->validate(controls, host.ref()), answer), [](const std::string&) {});
     ASSERT_EQ(host.heldCount(), 1u);
     // One action at a time: Add row waits for the payment form.
     EXPECT_EQ(press(controls, "btnAddRow"), "");

@@ -26,6 +26,7 @@
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "support/answer_of.h"
 #include "support/widget_app.h"
 
 namespace neska {
@@ -311,10 +312,10 @@ TEST_F(DocPreviewComposeTest, OutputLinkedAndTransformAnswerTheirCommands) {
     EXPECT_EQ(output->label, "Output");
     EXPECT_EQ(press(controls, "btnOutput"), "");
     // The PDF entry says what it does before it starts.
-    std::optional<std::string> pdfAnswer;
-    std::optional<std::string> pdfFailed;
-    spawn(test::keepAnswer(output->expandIcons[0].validate(controls, host.ref()), &pdfAnswer),
-          [&pdfFailed](const std::string& error) { pdfFailed = error; });
+    test::SharedAnswer<std::string> pdfAnswer;
+    test::SharedAnswer<std::string> pdfFailed;
+    spawn(test::keepAnswer(output->expandIcons[0].validate(controls, host.ref()), pdfAnswer),
+          [pdfFailed](const std::string& error) { pdfFailed.emplace(error); });
     EXPECT_EQ(host.toasts, std::vector<std::string>{"Generating PDF..."});
     // Its PDF is made on a worker: the flow ends, and opens the file, before the test does (its
     // answer lives here, and the file opener is the fixture's).

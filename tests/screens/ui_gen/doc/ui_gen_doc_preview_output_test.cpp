@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +24,7 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "support/loop_answer.h"
 #include "support/pdf_readback.h"
 #include "support/recording_page_host.h"
 #include "support/smtp_server.h"
@@ -39,27 +35,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename T>
-Task<void> outputKeep(Task<T> task, std::optional<T>* out, QEventLoop* loop) {
-    out->emplace(co_await std::move(task));
-    loop->quit();
-}
-
 // The answer of an output action, the event loop running while its workers do.
 std::string outputAnswer(Task<std::string> task) {
-    std::optional<std::string> out;
-    std::string failed;
-    QEventLoop loop;
-    spawn(outputKeep(std::move(task), &out, &loop), [&failed, &loop](const std::string& error) {
-        failed = error.empty() ? std::string("failed") : error;
-        loop.quit();
-    });
-    if (!out && failed.empty()) {
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    EXPECT_EQ(failed, "");
-    return out.value_or("<the action did not end>");
+    const test::LoopAnswer<std::string> answer = test::answerAfterLoop(std::move(task));
+    EXPECT_EQ(answer.failed, "");
+    return answer.value.value_or("<the action did not end>");
 }
 
 std::string outputFileBytes(const std::string& path) {

@@ -268,8 +268,8 @@ TEST_F(UiGenDocSelectTest, OneHandlerAtATime) {
     s->filter.showSelectedOnly = true;
     const GenControls h = header(s);
     page.holdNextWait();
-    std::optional<std::string> first;
-    spawn(test::keepAnswer(Field::getControl(h, UiGenDocSelect::kBtnAction)->validate(h, page.ref()), &first), {});
+    test::SharedAnswer<std::string> first;
+    spawn(test::keepAnswer(Field::getControl(h, UiGenDocSelect::kBtnAction)->validate(h, page.ref()), first), {});
     ASSERT_EQ(page.heldCount(), 1u);
 
     // While the launcher is open: a second press and select all are ignored.

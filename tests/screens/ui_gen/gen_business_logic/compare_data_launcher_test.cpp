@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,6 +87,17 @@ TEST_F(CompareDataLauncherTest, TheCloudToolsMenuOpensTheLauncherOnTheComparison
             EXPECT_EQ(i.childTableName, GenListForms::baseBL);
         }
     EXPECT_TRUE(found);
+}
+
+// The launch that the handlers of the launcher's controls share goes with the page's controls.
+TEST_F(CompareDataLauncherTest, TheLauncherGoesWithItsPagesControls) {
+    GenControls c = open();
+    ASSERT_TRUE(Field::getControl(c, "base.start"));
+    const std::vector<std::weak_ptr<GenControl>> shown(c.begin(), c.end());
+    c.clear();
+    size_t alive = 0;
+    for (const std::weak_ptr<GenControl>& control : shown) alive += control.expired() ? 0 : 1;
+    EXPECT_EQ(alive, 0u);
 }
 
 TEST_F(CompareDataLauncherTest, IdenticalDataShowsTheSummaryAndNoSheet) {

@@ -19,16 +19,17 @@ namespace item_list_paging_test {
 using item_screen_fixture::ItemScreenTest;
 using test::answerOf;
 
-Task<void> pagingNoteEnd(Task<void> flow, bool* done) {
+// The end of the flow, shared with it: a flow that does not end at once may end after the caller.
+Task<void> pagingNoteEnd(Task<void> flow, std::shared_ptr<bool> done) {
     co_await std::move(flow);
     *done = true;
 }
 
 // A flow of the list over the local folder ends at once.
 void run(Task<void> flow) {
-    bool done = false;
-    spawn(pagingNoteEnd(std::move(flow), &done), [](const std::string& error) { ADD_FAILURE() << error; });
-    EXPECT_TRUE(done) << "the flow did not end at once";
+    auto done = std::make_shared<bool>(false);
+    spawn(pagingNoteEnd(std::move(flow), done), [](const std::string& error) { ADD_FAILURE() << error; });
+    EXPECT_TRUE(*done) << "the flow did not end at once";
 }
 
 // The item lists (the item screen and the point of sale's) paged as a list page pages them: by

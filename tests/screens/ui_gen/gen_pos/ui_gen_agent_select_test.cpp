@@ -23,6 +23,7 @@
 #include "store/dao_sqlite/agent_pos_sdao.h"
 #include "store/objectdb_dao/agent_pos_idao.h"
 #include "store/services/store_faults.h"
+#include "support/answer_of.h"
 #include "ui_gen_pos_screen_fixture.h"
 
 namespace neska {
@@ -355,8 +356,8 @@ TEST_F(AgentSelectTest, FromTheTicketTheSelectionClosesBackAndTheTicketShowsTheA
     for (const Path& path : {Path{"without password", bobId, "BOB", ""}, Path{"after the password", johnId, "JOHN_D", "s3cret"}}) {
         SCOPED_TRACE(path.what);
         host.holdNextWait();
-        std::optional<std::string> answer;
-        spawn(test::keepAnswer(button->validate(controls, host.ref()), &answer),
+        test::SharedAnswer<std::string> answer;
+        spawn(test::keepAnswer(button->validate(controls, host.ref()), answer),
               [](const std::string& e) { ADD_FAILURE() << e; });
         ASSERT_EQ(host.heldCount(), 1u);
         const GenListArguments* pushed = std::get_if<GenListArguments>(&host.pushes.back().arguments);

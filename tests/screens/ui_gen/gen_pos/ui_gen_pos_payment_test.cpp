@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/ticket_ldao.h"
 #include "base/services/session_service.h"
+#include "support/answer_of.h"
 #include "support/local_http_server.h"
 #include "support/printer_listener.h"
 #include "base/services/translation_service.h"
@@ -211,9 +211,9 @@ TEST_F(PosPaymentTest, ASecondSaveWhileTheTerminateRunsIsIgnored) {
     Field::stringSet(f, "buyer@example.test", "email");
     type(f, "amount#0", "10");
     host.holdBackground = true;
-    std::optional<std::string> first;
+    test::SharedAnswer<std::string> first;
     GenControlPtr save = Field::getControl(f, "btnSavePayment");
-    spawn(test::keepAnswer(save->validate(f, host.ref()), &first), [](const std::string& e) { ADD_FAILURE() << e; });
+    spawn(test::keepAnswer(save->validate(f, host.ref()), first), [](const std::string& e) { ADD_FAILURE() << e; });
     ASSERT_EQ(host.heldJobs(), 1);
     EXPECT_EQ(press(f, "btnSavePayment"), "");
     EXPECT_EQ(host.heldJobs(), 1);

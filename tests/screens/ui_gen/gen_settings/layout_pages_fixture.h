@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QTimer>
 
-#include <optional>
 #include <string>
 
 #include "screens/simple_form_generator/task.h"
+#include "support/loop_answer.h"
 
 namespace neska::test {
 
@@ -24,28 +22,12 @@ inline void ensureGuiApplication() {
     if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
 }
 
-template <typename T>
-Task<void> keepLooping(Task<T> task, std::optional<T>* out, QEventLoop* loop) {
-    out->emplace(co_await std::move(task));
-    loop->quit();
-}
-
 // The answer of a flow whose workers report back through the event loop.
 inline std::string loopAnswer(Task<std::string> task) {
     ensureGuiApplication();
-    std::optional<std::string> out;
-    QEventLoop loop;
-    std::string failed;
-    spawn(keepLooping(std::move(task), &out, &loop), [&failed, &loop](const std::string& error) {
-        failed = error.empty() ? std::string("failed") : error;
-        loop.quit();
-    });
-    if (!out && failed.empty()) {
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    EXPECT_EQ(failed, "");
-    return out.value_or("no answer");
+    const LoopAnswer<std::string> answer = answerAfterLoop(std::move(task));
+    EXPECT_EQ(answer.failed, "");
+    return answer.value.value_or("no answer");
 }
 
 }  // namespace neska::test

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -364,8 +363,8 @@ TEST_F(RegisterPeppolTest, OneButtonAtATime) {
     test::HoldingPageHost host;
     const GenControls controls = openPage(*page, host);
     host.holdBackground = true;
-    std::optional<std::string> resend;
-    spawn(test::keepAnswer(Field::getControl(controls, Page::kResend)->validate(controls, host.ref()), &resend),
+    test::SharedAnswer<std::string> resend;
+    spawn(test::keepAnswer(Field::getControl(controls, Page::kResend)->validate(controls, host.ref()), resend),
           [](const std::string& e) { ADD_FAILURE() << e; });
     ASSERT_EQ(host.heldJobs(), 1);
     Field::integerSet(controls, mailedCodes().at(0), Page::kCode);

@@ -31,6 +31,7 @@
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
 #include "support/access_point_server.h"
+#include "support/answer_of.h"
 #include "support/holding_page_host.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
@@ -335,9 +336,9 @@ TEST_F(CompanyPageFacesTest, OneButtonAtATime) {
     test::HoldingPageHost host;
     const GenControls controls = open(*page, host);
     host.holdBackground = true;
-    std::optional<std::string> status;
+    test::SharedAnswer<std::string> status;
     spawn(test::keepAnswer(Field::getControl(controls, UiGenSettingsCompany::kCheckStatus)->validate(controls, host.ref()),
-                           &status),
+                           status),
           [](const std::string& e) { ADD_FAILURE() << e; });
     ASSERT_EQ(host.heldJobs(), 1);
     for (const char* other : {UiGenSettingsCompany::kRegisterUpdate, UiGenSettingsCompany::kCheckStatus,

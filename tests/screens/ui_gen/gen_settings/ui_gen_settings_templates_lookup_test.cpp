@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/services/translation_service.h"
+#include "logic/layout/layout_template.h"
 #include "model/om_api/lookup_code.h"
 #include "screens/simple_form_generator/page_primitives.h"
 #include "screens/ui_gen/field/field.h"
@@ -222,7 +223,8 @@ TEST_F(TemplatesLookupSaveTest, BadTemplatesAreRefusedAndNothingIsStored) {
         std::string text, error;
     };
     const std::vector<Case> cases{
-        {Store::templateId(0), "not a layout", "Invalid template data"},
+        {Store::templateId(0), "not a layout",
+         unreadableLayoutText(InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables("not a layout").error)},
         {Store::templateId(0), "[]", "Invalid template data"},
         {layout.id, "", "No template data available to save"},
     };

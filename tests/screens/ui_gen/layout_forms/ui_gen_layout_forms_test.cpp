@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -157,14 +158,20 @@ TEST_F(LayoutFormsTest, AnUnreadableLayoutIsAnErrorFormNotTheDefault) {
 TEST_F(LayoutFormsTest, TheDesignerSaveRefusesNoLayoutAndHandsBackOrStores) {
     const LookupCode mine = storeLayout("MINE");
     const GenArgs given{{"json", DynValue(std::string(kLayoutText))}};
-    for (const std::string& bad : {std::string("  "), std::string("{\"no\": \"list\"}"), std::string("[]")}) {
-        SCOPED_TRACE(bad);
+    // A text the reader refuses is refused with the reader's reason, as the designer shows it.
+    const std::vector<std::pair<std::string, std::string>> bad{
+        {"  ", LayoutDesignerForm::kEmpty},
+        {"{\"no\": \"list\"}", unreadableLayoutText("the layout is a object, not a list of elements")},
+        {std::string(100000, '[') + std::string(100000, ']'), unreadableLayoutText(layoutTooDeepText())},
+        {"[]", LayoutDesignerForm::kInvalid},
+    };
+    for (const auto& [text, error] : bad) {
+        SCOPED_TRACE(text.substr(0, 20));
         test::RecordingPageHost page;
         GenControls controls = open(designer, -5, given);
-        Field::setControlValue(controls, bad, LayoutDesignerForm::kDesignerField);
+        Field::setControlValue(controls, text, LayoutDesignerForm::kDesignerField);
         EXPECT_EQ(saveDesigner(controls, -5, given, page), 0);
-        EXPECT_EQ(designer.lastError,
-                  StringTools::trim(bad).empty() ? LayoutDesignerForm::kEmpty : LayoutDesignerForm::kInvalid);
+        EXPECT_EQ(designer.lastError, error);
         EXPECT_TRUE(page.closes.empty());
     }
     {

@@ -365,8 +365,8 @@ TEST_F(PeppolSupplierTest, OneRequestAtATime) {
     ASSERT_EQ(cards().size(), 3u);
     const GenControls shown = preview(0);
     page.holdBackground = true;
-    std::optional<std::string> first;
-    spawn(test::keepAnswer(Field::getControl(header, UiGenPeppolSupplier::kRefresh)->validate(header, page.ref()), &first),
+    test::SharedAnswer<std::string> first;
+    spawn(test::keepAnswer(Field::getControl(header, UiGenPeppolSupplier::kRefresh)->validate(header, page.ref()), first),
           [](const std::string& e) { ADD_FAILURE() << e; });
     ASSERT_EQ(page.heldJobs(), 1);
     // While it runs, neither button reaches the access point.

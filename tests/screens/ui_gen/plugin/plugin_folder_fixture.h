@@ -25,6 +25,7 @@
 #include "screens/ui_gen/register/register_gen_list_form.h"
 #include "store/dao_client/lookup_codes/neska_plugin_ldao.h"
 #include "store/dao_client/lookup_codes/neska_plugin_source_ldao.h"
+#include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -38,19 +39,14 @@ inline void ensurePluginApp() {
     static QCoreApplication app(argc, argv);
 }
 
-template <typename T>
-Task<void> keepPluginAnswer(Task<T> task, std::optional<T>* out) {
-    out->emplace(co_await std::move(task));
-}
-
 // The answer of a flow that may wait on a worker (a plug-in call); the loop runs until it ends.
 // A flow that fails, or does not end, throws its text (a failure of the test).
 template <typename T>
 T pluginAnswer(Task<T> task) {
     ensurePluginApp();
-    std::optional<T> out;
-    std::optional<std::string> failed;
-    spawn(keepPluginAnswer(std::move(task), &out), [&failed](const std::string& e) { failed = e; });
+    test::SharedAnswer<T> out;
+    test::SharedAnswer<std::string> failed;
+    spawn(test::keepAnswer(std::move(task), out), [failed](const std::string& e) { failed.emplace(e); });
     QElapsedTimer timer;
     timer.start();
     while (!out && !failed && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "screens/ui_gen/plugin/runtime/plugin_loader.h"
 #include "store/dao_client/lookup_codes/neska_plugin_ldao.h"
 #include "store/dao_client/lookup_codes/neska_plugin_source_ldao.h"
+#include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/must.h"
 
@@ -38,18 +38,13 @@ void ensureApp() {
     static QCoreApplication app(argc, argv);
 }
 
-template <typename T>
-Task<void> keep(Task<T> task, std::optional<T>* out) {
-    out->emplace(co_await std::move(task));
-}
-
 // The answer of a flow that may wait on a worker; the test's loop runs until it ends.
 template <typename T>
 T awaited(Task<T> task, std::string* error = nullptr) {
     ensureApp();
-    std::optional<T> out;
-    std::optional<std::string> failed;
-    spawn(keep(std::move(task), &out), [&failed](const std::string& e) { failed = e; });
+    test::SharedAnswer<T> out;
+    test::SharedAnswer<std::string> failed;
+    spawn(test::keepAnswer(std::move(task), out), [failed](const std::string& e) { failed.emplace(e); });
     QElapsedTimer timer;
     timer.start();
     while (!out && !failed && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,23 +27,15 @@
 #include "screens/ui_gen/plugin/hooks/plugin_hooks.h"
 #include "screens/ui_gen/plugin/plugin_folder_fixture.h"
 #include "screens/ui_gen/plugin/runtime/plugin_loader.h"
+#include "support/process_memory.h"
 
 namespace neska {
 namespace {
 
 using plugin_vm::HostValue;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using test::kSanitized;
+using test::statusKb;
 
 // The plug-in's memory limit in these runs, and what the child may grow beyond it: the host's
 // copies of an answer (at most 16 MB as unwrapped, then its JSON), the allocator's slack. Under
@@ -125,14 +117,6 @@ std::string sourceOf(const Hostile& c) {
            c.body + "\n}\n";
 }
 
-long statusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
-    return 0;
-}
-
 // The child's side: one hostile hook, run through the hooks with the address space limited.
 class PluginHostileChild : public plugin_fixture::PluginFolderTest {
 protected:
@@ -203,8 +187,9 @@ TEST_F(PluginHostileChild, RunsOneCase) {
     std::printf("HOSTILE-ANSWER %s\nHOSTILE-NEXT %s\nHOSTILE-GREW-MB %ld\n", answer.substr(0, 400).c_str(), next.c_str(), grewMb);
 }
 
-// Rounds of one plug-in function on a worker, each answer checked; the count of bad answers.
-Task<void> rounds(int count, HostValue controls, int* bad, bool* done) {
+// Rounds of one plug-in function on a worker, each answer checked; the count of bad answers. What
+// it counts is shared with it: a flow that ends after the test gave up writes into live memory.
+Task<void> rounds(int count, HostValue controls, std::shared_ptr<int> bad, std::shared_ptr<bool> done) {
     for (int k = 0; k < count; ++k) {
         auto r = co_await PluginHooks::run("TT", "h", {controls});
         if (!r.ok() || r.value().list.size() != 20) ++*bad;
@@ -226,15 +211,16 @@ TEST_F(PluginHostileChild, TwoFlowsCallingOneRuntimeAtOnceTakeTurns) {
     std::vector<HostValue> items;
     for (int k = 0; k < 20; ++k) items.push_back(HostValue::ofMap({"n", "text"}, {HostValue::integer(k), HostValue::of("item " + std::to_string(k))}));
     const HostValue controls = HostValue::ofList(items);
-    int bad = 0;
-    bool first = false, second = false;
-    spawn(rounds(200, controls, &bad, &first), [](const std::string& e) { ADD_FAILURE() << e; });
-    spawn(rounds(200, controls, &bad, &second), [](const std::string& e) { ADD_FAILURE() << e; });
+    auto bad = std::make_shared<int>(0);
+    auto first = std::make_shared<bool>(false);
+    auto second = std::make_shared<bool>(false);
+    spawn(rounds(200, controls, bad, first), [](const std::string& e) { ADD_FAILURE() << e; });
+    spawn(rounds(200, controls, bad, second), [](const std::string& e) { ADD_FAILURE() << e; });
     QElapsedTimer timer;
     timer.start();
-    while (!(first && second) && timer.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_TRUE(first && second);
-    EXPECT_EQ(bad, 0);
+    while (!(*first && *second) && timer.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(*first && *second);
+    EXPECT_EQ(*bad, 0);
 }
 
 std::string selfPath() {

@@ -4,7 +4,6 @@
 #include <functional>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -121,8 +120,8 @@ protected:
     std::string throughRegistrationForm(const std::function<Task<std::string>()>& press,
                                         const std::function<void(GenControls&)>& fill) {
         page.holdNextWait();
-        std::optional<std::string> answer;
-        spawn(test::keepAnswer(press(), &answer), [](const std::string& error) { ADD_FAILURE() << error; });
+        test::SharedAnswer<std::string> answer;
+        spawn(test::keepAnswer(press(), answer), [](const std::string& error) { ADD_FAILURE() << error; });
         if (page.heldCount() != 1u) return "the registration form was not opened";
         const auto& opened = std::get<GenFormArguments>(page.pushes.back().arguments);
         EXPECT_EQ(opened.tableName, UiGenPluginFunction::kTableName);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -120,6 +121,9 @@ TEST_F(InvoiceListSizesKeysTest, TheInvoiceListAndItsPreviewSettleAtEverySize) {
 
     for (const auto& [w, h] : sizes) {
         counter.resizes = 0;
+        // The preview kept from the size before (laid out again at this one) counts on from there.
+        QPointer<ControlsToWidget> before = listPage() ? listPage()->preview() : nullptr;
+        const int fitsBefore = before && before->layoutWidget() ? before->layoutWidget()->fitCount() : 0;
         window->resize(w, h);
         QTest::qWait(300);
         const int settled = counter.resizes;
@@ -131,7 +135,7 @@ TEST_F(InvoiceListSizesKeysTest, TheInvoiceListAndItsPreviewSettleAtEverySize) {
         EXPECT_LT(settled, 2000) << w << "x" << h;
         // The preview's boxes settle after a few fits; a page drawn again starts a new count.
         if (preview && preview == listPage()->preview()) EXPECT_EQ(preview->layoutWidget()->fitCount(), fits);
-        if (preview) EXPECT_LE(fits, 8) << w << "x" << h;
+        if (preview) EXPECT_LE(fits - (preview == before.data() ? fitsBefore : 0), 8) << w << "x" << h;
     }
 }
 

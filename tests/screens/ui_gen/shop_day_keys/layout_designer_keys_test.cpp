@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "base/services/cloud_db_access.h"
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
+#include "logic/layout/layout_template.h"
 #include "logic/services/login_service.h"
 #include "logic/services/use.h"
 #include "model/om_api/lookup_code.h"
@@ -38,6 +40,7 @@
 #include "support/program_start.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/pages/gen_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
@@ -97,8 +100,9 @@ protected:
     }
 
     // A new local-only folder, its owner logged in, taken for a server's folder in developer
-    // mode; Tools, Developer, Layout Designer by the keyboard: the empty list of layouts.
-    void openLayoutList() {
+    // mode; Tools, Developer, Layout Designer by the keyboard: the list of layouts, empty but for
+    // those stored first (code and text).
+    void openLayoutList(const std::vector<std::pair<std::string, std::string>>& storedFirst = {}) {
         test::chooseLocalOnlyFolder("designs", "LD");
         if (HasFatalFailure()) return;
         test::showProgramWindow(window);
@@ -115,6 +119,14 @@ protected:
         SessionService::setCloudDbAccess(served);
         test::FolderTest::noAutomaticExport();
         ASSERT_FALSE(Use::isLightVersion());
+        for (const auto& [code, text] : storedFirst) {
+            LookupCode layout = LookupCodeLDAO::create();
+            layout.valueAlphas.resize(6);
+            layout.code = code;
+            layout.valueAlphas[0] = code;
+            layout.valueComment = text;
+            ASSERT_EQ(SettingsLayoutStore().save(layout), "");
+        }
 
         test::openMenuEntryByKeys(pages(), "Tools");
         if (HasFatalFailure()) return;
@@ -124,7 +136,31 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(QTest::qWaitFor([&] { return test::topTableOf(pages()) == GenListForms::layoutDesignerForm; }, 10000))
             << test::topTableOf(pages());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return cardCount() == 0; }, 10000)) << cardCount();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cardCount() == static_cast<int>(storedFirst.size()); }, 10000))
+            << cardCount();
+    }
+    // The search field, the code, Down and Return: that layout's designer, titled with its code.
+    LayoutDesignerControl* openStored(const std::string& code, std::size_t listDepth) {
+        GenListWidget* list = listWidget();
+        if (!list) return nullptr;
+        list->searchField()->setFocus(Qt::TabFocusReason);
+        if (!QTest::qWaitFor([&] { return list->searchField()->hasFocus(); }, 2000)) return nullptr;
+        list->searchField()->clear();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(code));
+        if (!QTest::qWaitFor([&] { return cardCount() == 1 && firstCardName() == code; }, 10000)) return nullptr;
+        keys::press(Qt::Key_Down);
+        keys::press(Qt::Key_Return);
+        if (!QTest::qWaitFor([&] { return pages()->size() == listDepth + 1 && topTitle() == "Layout Designer - " + code; },
+                             10000))
+            return nullptr;
+        auto* control = qobject_cast<LayoutDesignerControl*>(test::topFormField(pages(), LayoutDesignerForm::kDesignerField));
+        if (!control || !QTest::qWaitFor([&] { return control->designer() && control->designer()->isVisible(); }, 10000))
+            return nullptr;
+        return control;
+    }
+    static std::string storedText(const std::string& code) {
+        const std::optional<LookupCode> layout = test::must(SettingsLayoutStore().dao().getByCode(code));
+        return layout ? layout->valueComment.value_or("<none>") : "<gone>";
     }
     // "+", Space: the designer form on the default template, one page above the list.
     void addLayout(std::size_t listDepth) {
@@ -298,6 +334,58 @@ TEST_F(LayoutDesignerKeysTest, ATextTypedInTheDesignerIsUndoneRedoneAndSavedByTh
     EXPECT_NE(text.find(Json(edited).dump()), std::string::npos) << text.substr(0, 300);
     // Nothing else of the default template changed: the same elements, one of them with the text.
     EXPECT_EQ(readOnlyPageElements(text, "").size(), readOnlyPageElements(LayoutDesignerForm::starterTemplate(), "").size());
+}
+
+// Stored layouts the reader refuses, opened from the list: the designer shows why in place of its
+// panels, and the form's Save is refused with the same text, the stored text kept byte for byte.
+// A sound layout beside them opens its panels and saves.
+TEST_F(LayoutDesignerKeysTest, AnUnreadableStoredLayoutIsShownAsSuchAndASaveKeepsIt) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string notJson = "define page = A4\n{\"type\": \"text\", \"text\": \"Hello\"";
+    const std::string sound = "define red = #FF0000\n\n[{\"type\":\"text\",\"text\":\"Hello\"}]";
+    openLayoutList({{"deep_one", deep}, {"broken_one", notJson}, {"sound_one", sound}});
+    if (HasFatalFailure()) return;
+    const std::size_t listDepth = pages()->size();
+    for (const auto& [code, text] : {std::pair{"deep_one", deep}, std::pair{"broken_one", notJson}}) {
+        SCOPED_TRACE(code);
+        LayoutDesignerControl* control = openStored(code, listDepth);
+        ASSERT_NE(control, nullptr) << keys::shownTexts(pages());
+        LayoutDesignerWidget* designer = control->designer();
+        const std::string why = unreadableLayoutText(InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(text).error);
+        EXPECT_TRUE(designer->loadErrorLabel()->isVisible());
+        EXPECT_EQ(designer->loadErrorLabel()->text().toStdString(), why);
+        EXPECT_FALSE(designer->hierarchy()->isVisible());
+
+        // Save: the same text in a message; closed by Return, the form stays and so does the layout.
+        ASSERT_TRUE(pressTitleBar("save"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keys::messageTexts().find(why) != std::string::npos; }, 10000))
+            << keys::shownTexts(pages());
+        QWidget* message = QApplication::activeModalWidget();
+        QApplication::setActiveWindow(message);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : message, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+        QApplication::setActiveWindow(window.get());
+        EXPECT_EQ(pages()->size(), listDepth + 1);
+        EXPECT_TRUE(storedText(code) == text) << storedText(code).substr(0, 80);
+        // The save's flow ends once its message has answered; till then the page takes no key.
+        GenFormPage* form = test::topFormPage(pages());
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->pageRef().tryBeginAction().has_value(); }, 5000));
+
+        ASSERT_TRUE(pressTitleBar("back"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == listDepth; }, 10000)) << keys::shownTexts(pages());
+    }
+    EXPECT_TRUE(storedText("deep_one") == deep);
+
+    LayoutDesignerControl* control = openStored("sound_one", listDepth);
+    ASSERT_NE(control, nullptr) << keys::shownTexts(pages());
+    EXPECT_FALSE(control->designer()->loadErrorLabel()->isVisible());
+    EXPECT_TRUE(control->designer()->hierarchy()->isVisible());
+    EXPECT_EQ(control->designer()->hierarchy()->topLevelItemCount(), 1);
+    ASSERT_TRUE(pressTitleBar("save"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == listDepth; }, 10000)) << keys::shownTexts(pages());
+    EXPECT_EQ(storedText("sound_one"), sound);
+    EXPECT_EQ(test::must(SettingsLayoutStore().list()).size(), 3u);
 }
 
 TEST_F(LayoutDesignerKeysTest, TheFullScreenDesignerOpensAtTheMainWindowsSize) {

@@ -3,13 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -31,6 +28,7 @@
 #include "store/dao_client/user_password.h"
 #include "store/services/sqlite_service.h"
 #include "support/answer_of.h"
+#include "support/loop_answer.h"
 #include "support/must.h"
 #include "support/recording_page_host.h"
 #include "support/rest_server.h"
@@ -49,30 +47,13 @@ inline CloudDbAccess folderAccess(const std::string& dbName, const std::string& 
     return a;
 }
 
-template <typename T>
-Task<void> keepAndQuit(Task<T> task, std::optional<T>* out, QEventLoop* loop) {
-    out->emplace(co_await std::move(task));
-    loop->quit();
-}
-
 // The answer of a flow that waits for a worker: the application's event loop runs until it ends.
 template <typename T>
 T answerAfterWorkers(Task<T> task) {
-    std::optional<T> out;
-    std::string failed;
-    QEventLoop loop;
-    spawn(keepAndQuit(std::move(task), &out, &loop), [&failed, &loop](const std::string& error) {
-        failed = error.empty() ? std::string("failed") : error;
-        loop.quit();
-    });
-    if (!out && failed.empty()) {
-        // Only a guard against a flow that never comes back.
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (!failed.empty()) ADD_FAILURE() << failed;
-    if (!out) throw std::runtime_error("the flow did not end");
-    return std::move(*out);
+    test::LoopAnswer<T> answer = test::answerAfterLoop(std::move(task));
+    if (!answer.failed.empty()) ADD_FAILURE() << answer.failed;
+    if (!answer.value) throw std::runtime_error("the flow did not end");
+    return std::move(*answer.value);
 }
 
 // A page whose flow may be told that the page went while a background job ran.

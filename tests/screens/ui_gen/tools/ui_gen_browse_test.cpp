@@ -275,12 +275,12 @@ TEST_F(BrowseTest, AnAnswerOlderThanTheLatestCheckIsDropped) {
     GenControls controls = open("Color");
     test::HoldingPageHost holding;
     holding.holdBackground = true;
-    std::optional<std::string> first;
-    std::optional<std::string> second;
+    test::SharedAnswer<std::string> first;
+    test::SharedAnswer<std::string> second;
     Field::setControlValue(controls, GenValue(std::string("Color")), "tableName");
-    spawn(test::keepAnswer(UiGenBrowse::check(state(), controls, holding.ref()), &first), [](const std::string& e) { ADD_FAILURE() << e; });
+    spawn(test::keepAnswer(UiGenBrowse::check(state(), controls, holding.ref()), first), [](const std::string& e) { ADD_FAILURE() << e; });
     Field::setControlValue(controls, GenValue(std::string("AgentPos")), "tableName");
-    spawn(test::keepAnswer(UiGenBrowse::check(state(), controls, holding.ref()), &second), [](const std::string& e) { ADD_FAILURE() << e; });
+    spawn(test::keepAnswer(UiGenBrowse::check(state(), controls, holding.ref()), second), [](const std::string& e) { ADD_FAILURE() << e; });
     ASSERT_EQ(holding.heldJobs(), 2);
     // The later check ends first; the earlier one, ending last, must not take the sheet back.
     holding.releaseBackground();  // the Color check's job was queued first

@@ -5,18 +5,37 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <cstdlib>
+#include <regex>
 #include <utility>
 #include <string>
 #include <vector>
 
+#include "base/services/toast.h"
+#include "screens/simple_form_generator/list_fetch_controller.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
+#include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
+#include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
+#include "ui/simple_form_generator/gen/pages/gen_list_page.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/gen_list_widget.h"
+#include "ui/simple_form_generator/gen/ui/shared/toast_overlay.h"
 
 namespace neska::test::walk {
 
@@ -55,12 +74,30 @@ bool CountingApplication::notify(QObject* receiver, QEvent* event) {
     return done;
 }
 
+CountingApplication* CountingApplication::ensure() {
+    static int argc = 1;
+    static char name[] = "screen_walk";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new CountingApplication(argc, argv);
+    return instance();
+}
+
 void CountingApplication::restart() {
     total_ = 0;
     busiest_ = 0;
     busiestName_.clear();
     runaway_.clear();
     perWidget_.clear();
+}
+
+bool waitTurns(const std::function<bool()>& done, int turns, std::chrono::milliseconds turn) {
+    QTimer tick;
+    tick.start(static_cast<int>(turn.count()));
+    for (int i = 0; i < turns; ++i) {
+        if (done()) return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return done();
 }
 
 std::string describe(const QWidget* w, int parents) {
@@ -94,7 +131,160 @@ bool isControl(const QWidget* w) {
 
 QRect inWindow(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
 
+std::string rectText(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// The red of a screen's failure form.
+constexpr ArgbColor kFailureRed = 0xFFFF0000;
+
+// Controls that draw nothing of their own.
+bool isMarker(const GenControl& c) {
+    switch (c.controlType) {
+        case GenControlType::stick:
+        case GenControlType::row:
+        case GenControlType::startRow:
+        case GenControlType::endRow:
+        case GenControlType::popupForm:
+        case GenControlType::horizontalSpace:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
+
+bool namesFailedOperation(const std::string& text) {
+    static const std::regex failed(R"(\.gen[A-Z][A-Za-z]*(: | not implemented))");
+    return std::regex_search(text, failed);
+}
+
+std::string failureIn(const GenControls& controls) {
+    const GenControl* only = nullptr;
+    int shown = 0;
+    for (const GenControlPtr& c : controls) {
+        if (!c || !c->isVisible || isMarker(*c)) continue;
+        if (c->controlType == GenControlType::text && namesFailedOperation(c->label)) return c->label;
+        if (++shown == 1) only = c.get();
+    }
+    if (shown == 1 && only->controlType == GenControlType::text && only->textStyle &&
+        only->textStyle->color == kFailureRed)
+        return only->label.empty() ? "(a failure without text)" : only->label;
+    return "";
+}
+
+std::string errorShown(QWidget* page) {
+    if (!page) return "";
+    for (FormLayoutWidget* layout : page->findChildren<FormLayoutWidget*>()) {
+        if (!layout->isVisible()) continue;
+        GenControls shown;
+        for (ControlRenderer* r : layout->renderers())
+            if (r && r->control() && r->isVisible()) shown.push_back(r->control());
+        const std::string failure = failureIn(shown);
+        if (!failure.empty()) return failure;
+    }
+    return "";
+}
+
+std::string errorCard(const ListFetchController& list) {
+    for (const GenCardPtr& card : list.cards()) {
+        if (!card || card->objectId != 0) continue;
+        for (const GenCardColumn& column : card->columns) {
+            const std::string failure = failureIn(column.controls);
+            if (!failure.empty()) return failure;
+        }
+    }
+    return "";
+}
+
+bool firstPageLoaded(const GenListWidget& list) {
+    const ListFetchController& c = *list.controller();
+    return list.loadCount() > 0 && c.generation() > 0 && !c.loading();
+}
+
+std::string previewFault(GenListPage& page, PreviewWidths widths) {
+    const ListLayout layout = page.shownLayout();
+    if (layout == ListLayout::listOnly || (layout == ListLayout::split && !page.previewPage())) return "";
+    ControlsToWidget* preview = page.preview();
+    if (!preview) return "the page shows no preview in its layout";
+    const QRect pageRect = inWindow(&page);
+    const auto inside = [&](const QWidget* w) { return pageRect.adjusted(-1, -1, 1, 1).contains(inWindow(w)); };
+    // The preview scrolls in an area of its own: beside the list inside the preview's part, on a
+    // phone in the list's place.
+    QScrollArea* area = nullptr;
+    for (QWidget* p = preview->parentWidget(); p && p != &page && !area; p = p->parentWidget())
+        area = qobject_cast<QScrollArea*>(p);
+    QWidget* part = layout == ListLayout::split ? page.previewPage()->previewPart() : area;
+    if (!part || !part->isVisible() || !preview->isVisible()) return "the preview is not shown";
+    if (part->width() < 40 || part->height() < 40)
+        return "the preview's part is " + std::to_string(part->width()) + "x" + std::to_string(part->height());
+    if (!inside(part))
+        return "the preview's part at " + rectText(inWindow(part)) + " lies outside the page at " + rectText(pageRect);
+    const std::vector<ControlRenderer*> renderers = preview->layoutWidget() ? preview->layoutWidget()->renderers()
+                                                                           : std::vector<ControlRenderer*>{};
+    if (std::none_of(renderers.begin(), renderers.end(), [](const ControlRenderer* r) { return r->isVisible(); }))
+        return "the preview shows no control";
+    if (widths.halves && layout == ListLayout::split) {
+        const QWidget* listPart = page.previewPage()->listPart();
+        const int total = listPart->width() + page.previewPage()->previewPart()->width();
+        if (std::abs(listPart->width() - page.previewPage()->previewPart()->width()) > 2 ||
+            total < page.previewPage()->width() - 2)
+            return "the list and the preview are " + std::to_string(listPart->width()) + " and " +
+                   std::to_string(page.previewPage()->previewPart()->width()) + " wide, not half of " +
+                   std::to_string(page.previewPage()->width()) + " each";
+    }
+    const int room = area ? area->viewport()->width() : part->width();
+    if (widths.halves && preview->width() > room + 1)
+        return "the preview's content is " + std::to_string(preview->width()) + " wide in a part of " +
+               std::to_string(room);
+    const FormLayoutWidget* controls = preview->layoutWidget();
+    const int across = std::min(preview->width(), static_cast<int>(controls->options().maxWidth));
+    if (widths.fills && controls->width() < across - 2)
+        return "the preview's controls are laid out " + std::to_string(controls->width()) + " wide across a content of " +
+               std::to_string(preview->width()) + " (at most " + std::to_string(across) + ")";
+    return "";
+}
+
+std::string popupTexts(const QWidget* popup) {
+    std::string texts;
+    for (const QLabel* l : popup->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty()) texts += " \"" + l->text().left(120).toStdString() + "\"";
+    return texts;
+}
+
+std::vector<std::string> popupsOutsideScreen(const QWidget* window) {
+    std::vector<std::string> out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == window || !top->isVisible()) continue;
+        const Qt::WindowType type = top->windowType();
+        const bool popup = qobject_cast<QDialog*>(top) || type == Qt::Dialog || type == Qt::Sheet ||
+                           type == Qt::Popup || type == Qt::Tool || type == Qt::Drawer;
+        if (!popup) continue;
+        const QScreen* screen = top->screen();
+        if (!screen) continue;
+        const QRect room = screen->availableGeometry();
+        const QRect frame = top->frameGeometry();
+        if (room.adjusted(-1, -1, 1, 1).contains(frame)) continue;
+        out.push_back(describe(top, 0) + " lies outside the screen: its frame at " + rectText(frame) + ", the screen at " +
+                      rectText(room) + popupTexts(top));
+    }
+    return out;
+}
+
+ToastWatch::ToastWatch(ToastOverlay* overlay) : overlay_(overlay) {
+    if (overlay) overlay->installEventFilter(this);
+}
+
+std::vector<std::string> ToastWatch::take() { return std::exchange(failures_, {}); }
+
+bool ToastWatch::eventFilter(QObject* watched, QEvent* event) {
+    // Each notice shows the overlay anew; its request is set by then.
+    if (watched == overlay_ && event->type() == QEvent::Show && overlay_->request().backgroundColor == Toast::kRed)
+        failures_.push_back(overlay_->request().message);
+    return QObject::eventFilter(watched, event);
+}
 
 std::vector<std::string> controlsOutside(QWidget* page) {
     std::vector<std::string> out;

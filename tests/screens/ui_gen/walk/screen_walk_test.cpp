@@ -1,9 +1,13 @@
-// The walk of every screen: from the side menu and every menu page, each entry's page, its list's
-// first card's preview and form, and each pop-up list the form opens, at the window sizes the
-// program meets, then the window resized through them with the page open. A page passes when the
-// program stays up, its layout settles within a bounded number of passes (layout events per widget,
-// counted by the application), and none of its visible controls lies outside it or is cut by its
-// container.
+// The walk of every screen: from the side menu and every menu page, each entry's page at the window
+// sizes the program meets. A list is walked once its first page came: its first card's preview
+// beside it, the list page itself taken through the sizes users give it and back (the preview
+// checked at each), then the first card's form with each pop-up list it opens and the window resized
+// through every size with the form open; a form, with its pop-up lists, the same. A page passes
+// when the program stays up, its layout settles within a bounded number of passes (layout events
+// per widget, counted by the application), none of its visible controls lies outside it or is cut
+// by its container, and it shows no failure: a list that never loads its first page, a screen's
+// failure in place of its cards or controls, a failure notice (a red toast), or a pop-up that lies
+// beyond the screen.
 //
 // The entries come from the menus themselves (a full program's folder with content, the entries of
 // developer mode, and in a shard of its own what a DBF-bridged folder offers besides), so a new
@@ -16,13 +20,13 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,6 +38,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -52,6 +57,7 @@
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
 #include "base/services/timer_host.h"
+#include "base/services/toast.h"
 #include "base/tools/dyn_value.h"
 #include "logic/business_logic/start_up/tasks_start_up.h"
 #include "logic/services/login_service.h"
@@ -61,10 +67,13 @@
 #include "screens/simple_form_generator/menu_frame.h"
 #include "screens/simple_form_generator/page_host.h"
 #include "screens/simple_form_generator/task.h"
+#include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/menu/register_menus.h"
+#include "screens/ui_gen/ui_gen.h"
 #include "screens/ui_gen/walk/screen_walk.h"
 #include "screens/ui_gen/walk/walk_folder.h"
 #include "store/dao_client/unit_of_work.h"
+#include "support/answer_of.h"
 #include "support/program_start.h"
 #include "support/shown_controls.h"
 #include "support/temp_dir.h"
@@ -80,6 +89,7 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/sheet_viewer.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_scaffold.h"
 #include "ui/simple_form_generator/gen/ui/shared/qt_timer_host.h"
+#include "ui/simple_form_generator/gen/ui/shared/toast_overlay.h"
 
 namespace neska {
 namespace screen_walk_test {
@@ -104,6 +114,17 @@ const std::vector<QSize>& walkSizes() {
 }
 const QSize kMain(1280, 800);
 const QSize kPhone(400, 800);
+// The sizes users give a list page with its preview, from the start size and back to it.
+const std::vector<QSize>& listSizes() {
+    static const std::vector<QSize> sizes = {kMain, {1920, 1080}, kPhone};
+    return sizes;
+}
+// Turns of the event loop a list's first page (or its first card's preview) may take; a turn
+// without events waits kTurn.
+constexpr int kLoadTurns = 400;
+constexpr auto kTurn = 25ms;
+// The widths a list's preview is held to: half the page, its controls filling it at every size.
+constexpr test::walk::PreviewWidths kPreviewWidths{.halves = true, .fills = true};
 
 std::string sizeText(QSize s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); }
 
@@ -132,19 +153,27 @@ const std::vector<std::pair<std::string, std::string>>& skipped() {
     return list;
 }
 
-Task<void> keepMenu(std::string name, std::optional<MenuItems>* out) { out->emplace(co_await loadMenuItems(name)); }
+Task<void> askPreview(GenController* controller, std::string table, GenRequest r,
+                      std::shared_ptr<std::optional<bool>> given) {
+    const GenControls controls = co_await controller->genPreviewGetControls(std::move(table), std::move(r));
+    *given = !controls.empty();
+}
 
 class Walk {
 public:
-    explicit Walk(MainPage& window) : window_(window), app_(CountingApplication::instance()) {}
+    explicit Walk(MainPage& window) : window_(window), app_(CountingApplication::instance()) {
+        if (auto* overlay = window.findChild<ToastOverlay*>())
+            toasts_ = std::make_unique<test::walk::ToastWatch>(overlay);
+    }
 
     PageStack* pages() const { return window_.pageStack(); }
     int failures() const { return failures_; }
     int busiestSeen() const { return busiestSeen_; }
 
     MenuItems menu(const std::string& name) {
-        std::optional<MenuItems> items;
-        spawn(keepMenu(name, &items), [this, name](const std::string& e) { fail("the menu " + name + ": " + e); });
+        test::SharedAnswer<MenuItems> items;
+        spawn(test::keepAnswer(loadMenuItems(name), items),
+              [this, name](const std::string& e) { fail("the menu " + name + ": " + e); });
         (void)QTest::qWaitFor([&] { return items.has_value(); }, 10000);
         return items.value_or(MenuItems{});
     }
@@ -184,24 +213,39 @@ public:
         std::cout << "walk-fail " << current_ << ": " << what << std::endl;
     }
 
-    // The pop-up dialogs open over the window, checked and closed; true when there was one.
+    // Fails once per entry for each failure seen, however many steps still show it.
+    void failOnce(const std::string& what) {
+        if (reported_.insert(what).second) fail(what);
+    }
+
+    // The pop-up windows over the window (dialogs, pop-up lists, menus), each checked on the
+    // screen; then the dialogs checked inside and closed. True when a dialog was open.
     bool closeDialogs() {
+        for (const std::string& o : test::walk::popupsOutsideScreen(&window_)) fail("a pop-up: " + o);
         bool any = false;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QDialog*>(top);
             if (!dialog || !dialog->isVisible()) continue;
             any = true;
-            std::string texts;
-            for (QLabel* l : dialog->findChildren<QLabel*>())
-                if (l->isVisible() && !l->text().isEmpty()) texts += " \"" + l->text().left(120).toStdString() + "\"";
+            const std::string texts = test::walk::popupTexts(dialog);
             std::cout << "walk-note " << current_ << ": a pop-up" << texts << std::endl;
             for (const std::string& o : test::walk::controlsOutside(dialog)) fail("in its pop-up, " + o);
-            const QRect screen = dialog->screen() ? dialog->screen()->availableGeometry() : QRect();
-            if (!screen.isNull() && !screen.adjusted(-1, -1, 1, 1).contains(dialog->frameGeometry()))
-                fail("its pop-up lies outside the screen: " + test::walk::describe(dialog, 0));
+            std::string failure = test::walk::errorShown(dialog);
+            if (failure.empty() && test::walk::namesFailedOperation(texts)) failure = texts;
+            if (!failure.empty()) fail("a pop-up shows an error: " + failure);
             dialog->reject();
         }
         return any;
+    }
+
+    // The failure notices shown since the last look.
+    void checkToasts() {
+        if (!toasts_) return;
+        for (const std::string& t : toasts_->take()) failOnce("an error toast: " + t);
+    }
+
+    static bool waitTurns(const std::function<bool()>& done, int turns) {
+        return test::walk::waitTurns(done, turns, kTurn);
     }
 
     // Lets the window lay itself out after a step; fails on a runaway layout, a page that never
@@ -231,23 +275,33 @@ public:
                  " layout events, " + std::to_string(app_->busiest()) + " on " + app_->busiestName());
         else if (app_->busiest() > kMaxPasses)
             fail("unbounded layout passes: " + std::to_string(app_->busiest()) + " layout events on " + app_->busiestName());
+        checkToasts();
         if (closeDialogs()) return;
         QWidget* page = pages()->currentWidget();
+        // The entries of what the folder does not offer open the access-denied page on purpose.
+        if (const std::string failure = test::walk::errorShown(page); !failure.empty() && !deniedByDesign_)
+            failOnce("the page shows an error: " + failure);
         const QRect stackInWindow(pages()->mapTo(&window_, QPoint()), pages()->QWidget::size());
         if (!window_.rect().adjusted(-1, -1, 1, 1).contains(stackInWindow))
             fail("the pages lie outside the window: " + test::walk::describe(pages(), 0));
         for (const std::string& o : test::walk::controlsOutside(page)) fail(o);
     }
 
+    // Back to the first page; the window lays itself out without the pages that went (until then
+    // it keeps the least size they asked for).
     void toRoot() {
         while (pages()->size() > 1)
             if (!pages()->pop()) break;
         closeDialogs();
+        QCoreApplication::processEvents();
     }
 
     void resize(QSize size) {
         window_.resize(size);
-        if (window_.size() != size) fail("the window would not take the size " + sizeText(size));
+        if (window_.size() != size)
+            fail("the window would not take the size " + sizeText(size) + ": it stays at " + sizeText(window_.size()) +
+                 ", its least size " + sizeText(window_.minimumSize()) + ", on top " +
+                 test::walk::describe(pages()->currentWidget(), 0));
     }
 
     // The dashboard, and the side menu open over it, at that size.
@@ -309,6 +363,8 @@ public:
                 continue;
             }
             settle(what + ", the pop-up list of " + field);
+            if (auto* list = qobject_cast<GenListPage*>(pages()->currentWidget()))
+                (void)firstPageOf(*list, what + ", the pop-up list of " + field);
             while (pages()->size() > depth) pages()->pop();
             idle();
         }
@@ -324,13 +380,9 @@ public:
                     area->ensureWidgetVisible(d->comboBox());
                     break;
                 }
+            // The settling checks the shown list on the screen.
             d->comboBox()->showPopup();
             settle(what + ", the choices of " + field);
-            if (QWidget* list = d->comboBox()->view() ? d->comboBox()->view()->window() : nullptr) {
-                const QRect screen = list->screen() ? list->screen()->availableGeometry() : QRect();
-                if (list->isVisible() && !screen.isNull() && !screen.adjusted(-1, -1, 1, 1).contains(list->geometry()))
-                    fail("the choices of " + field + " lie outside the screen: " + test::walk::describe(list, 0));
-            }
             d->comboBox()->hidePopup();
         }
         // A pop-up form is checked inside itself and on the screen, then closed, as it settles.
@@ -377,13 +429,136 @@ public:
         settle(at + ", the report's result");
     }
 
-    // The entry's page opened at that size: its list, the first card's preview, the card's form
-    // (and, when asked, the form's pop-up lists), then (when asked) the window resized through
-    // every size with the page open.
+    // The list of the page once its first page came: null, and a failure named after the step,
+    // when it never comes or answers a failure in place of its cards.
+    GenListWidget* firstPageOf(GenListPage& page, const std::string& what) {
+        step(what + ", its first page");
+        QPointer<GenListPage> held(&page);
+        GenListWidget* list = nullptr;
+        const bool loaded = waitTurns(
+            [&] {
+                list = held && held->list() ? held->list()->list() : nullptr;
+                return list && test::walk::firstPageLoaded(*list);
+            },
+            kLoadTurns);
+        if (!loaded) {
+            fail("the list never loaded its first page");
+            return nullptr;
+        }
+        if (const std::string failure = test::walk::errorCard(*list->controller()); !failure.empty()) {
+            failOnce("the list shows an error: " + failure);
+            return nullptr;
+        }
+        return list;
+    }
+
+    // Whether the list page's screen gives the record a preview (asked as the list asks it).
+    bool previewDue(GenListPage& page, std::int64_t objectId) {
+        PageHost* host = pages()->topHost();
+        if (!page.controller() || !host) return false;
+        const GenListArguments& arguments = page.model()->arguments();
+        GenRequest r;
+        r.isSelect = arguments.isSelect;
+        r.objectId = objectId;
+        r.args = arguments.getArgs;
+        r.context = host->ref();
+        auto given = std::make_shared<std::optional<bool>>();
+        spawn(askPreview(page.controller(), arguments.tableName, std::move(r), given),
+              [this](const std::string& e) { fail("the preview could not be asked: " + e); });
+        if (!waitTurns([&] { return given->has_value(); }, kLoadTurns)) {
+            fail("the screen never answered the preview of its first card");
+            return false;
+        }
+        return **given;
+    }
+
+    // The list page on top, checked as it is: still on top, inside the window, its preview laid
+    // out. False when it went.
+    bool checkListPage(const QPointer<GenListPage>& page) {
+        if (!page || pages()->currentWidget() != page) {
+            fail("the list page is no longer on top");
+            return false;
+        }
+        if (const std::string fault = test::walk::previewFault(*page, kPreviewWidths); !fault.empty())
+            fail(fault);
+        return true;
+    }
+
+    // The list page of an entry: its first page, the first card's preview beside the list, then
+    // (when asked) the page itself through the sizes users have and back, and the first card's
+    // form (with, when asked, its pop-up lists).
+    void walkList(GenListPage& opened, const std::string& at, QSize size, bool popups, bool resizeThrough) {
+        const QPointer<GenListPage> page(&opened);
+        GenListWidget* w = firstPageOf(opened, at);
+        if (!w) return;
+        CardListView* cards = w->cardView();
+        const bool hasCards = cards && cards->cardModel()->cardCount() > 0;
+        if (hasCards) settle(at + ", its cards");
+        // Beside the list the first card's preview shows by itself, when its screen gives one.
+        const GenCardPtr first = w->controller()->cardAt(0);
+        if (hasCards && page && page->shownLayout() == ListLayout::split && page->model()->property().listPreview &&
+            first && first->objectId > 0 && previewDue(*page, first->objectId)) {
+            step(at + ", the first card's preview");
+            if (!waitTurns([&] { return !page || page->previewPage() != nullptr; }, kLoadTurns))
+                fail("the first card's preview never showed beside the list");
+            settle(at + ", the first card's preview");
+            if (!checkListPage(page)) return;
+        }
+        if (resizeThrough) {
+            for (QSize s : listSizes()) {
+                if (s == window_.size()) continue;
+                resize(s);
+                settle(at + ", the list resized to " + sizeText(s));
+                if (!checkListPage(page)) return;
+            }
+            resize(size);
+            settle(at + ", the list back at " + sizeText(size));
+            if (!checkListPage(page)) return;
+        }
+        if (!hasCards) return;
+        const std::size_t depth = pages()->size();
+        step(at + ", Enter on the first card");
+        idle();
+        cards = page && page->list() && page->list()->list() ? page->list()->list()->cardView() : nullptr;
+        if (!cards || cards->model()->rowCount() == 0) return;
+        cards->setFocus(Qt::TabFocusReason);
+        cards->setCurrentIndex(cards->model()->index(0, 0));
+        QTest::keyClick(cards, Qt::Key_Return);
+        bool formOpened = pushedAbove(depth);
+        if (!formOpened) {
+            // A card that Enter only previews: the preview's Edit opens its form.
+            settle(at + ", the first card chosen");
+            if (QWidget* edit = editButton()) {
+                step(at + ", Edit in the first card's preview");
+                edit->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(edit, Qt::Key_Space);
+                formOpened = pushedAbove(depth);
+            }
+        }
+        if (!formOpened) return;
+        settle(at + ", the first card's form");
+        if (popups) walkPopups(at + ", the first card's form");
+        if (resizeThrough) resizeTop(at + ", the first card's form", size);
+    }
+
+    // The page on top through every size the program meets, and back.
+    void resizeTop(const std::string& what, QSize back) {
+        for (QSize s : walkSizes()) {
+            resize(s);
+            settle(what + ", the window resized to " + sizeText(s));
+        }
+        resize(back);
+        settle(what + ", the window back at " + sizeText(back));
+    }
+
+    // The entry's page opened at that size: a list (walkList), or a form with (when asked) its
+    // pop-up lists and its page through every size.
     void walkEntry(const WalkEntry& e, QSize size, bool popups, bool resizeThrough) {
         toRoot();
         resize(size);
         idle();
+        reported_.clear();
+        deniedByDesign_ = e.item.childTableName == GenListForms::accessDenied;
         const std::string at = e.path + " at " + sizeText(size);
         step(at + ": open");
         if (!pages()->pushNamed(e.route.name, e.route.arguments)) {
@@ -392,66 +567,28 @@ public:
         }
         settle(at);
         if (auto* list = qobject_cast<GenListPage*>(pages()->currentWidget())) {
-            CardListView* cards = nullptr;
-            // The first load done: its cards, or none.
-            (void)QTest::qWaitFor([&] {
-                GenListWidget* w = list->list() ? list->list()->list() : nullptr;
-                cards = w ? w->cardView() : nullptr;
-                return cards && (cards->cardModel()->cardCount() > 0 ||
-                                 (w->loadCount() > 0 && !w->controller()->loading()));
-            }, 5000);
-            if (cards && cards->cardModel()->cardCount() > 0) {
-                settle(at + ", its cards");
-                if (list->shownLayout() == ListLayout::split) {
-                    (void)QTest::qWaitFor([&] { return list->preview() != nullptr; }, 1500);
-                    settle(at + ", the first card's preview");
-                }
-                const std::size_t depth = pages()->size();
-                step(at + ", Enter on the first card");
-                idle();
-                cards = list->list() && list->list()->list() ? list->list()->list()->cardView() : nullptr;
-                if (cards && cards->model()->rowCount() > 0) {
-                    cards->setFocus(Qt::TabFocusReason);
-                    cards->setCurrentIndex(cards->model()->index(0, 0));
-                    QTest::keyClick(cards, Qt::Key_Return);
-                    bool opened = pushedAbove(depth);
-                    if (!opened) {
-                        // A card that Enter only previews: the preview's Edit opens its form.
-                        settle(at + ", the first card chosen");
-                        if (QWidget* edit = editButton()) {
-                            step(at + ", Edit in the first card's preview");
-                            edit->setFocus(Qt::TabFocusReason);
-                            QTest::keyClick(edit, Qt::Key_Space);
-                            opened = pushedAbove(depth);
-                        }
-                    }
-                    if (opened) {
-                        settle(at + ", the first card's form");
-                        if (popups) walkPopups(at + ", the first card's form");
-                    }
-                }
-            }
-        } else if (qobject_cast<GenFormPage*>(pages()->currentWidget())) {
+            walkList(*list, at, size, popups, resizeThrough);
+            return;
+        }
+        if (qobject_cast<GenFormPage*>(pages()->currentWidget())) {
             idle();
             settle(at + ", its form");
             if (popups) walkPopups(at);
             // A report's launcher runs it at the main size: its result is the page resized then.
             if (resizeThrough && e.item.argument.rfind("report.", 0) == 0) runReport(at);
         }
-        if (resizeThrough) {
-            for (QSize s : walkSizes()) {
-                resize(s);
-                settle(at + ", the window resized to " + sizeText(s));
-            }
-            resize(size);
-            settle(at + ", the window back at " + sizeText(size));
-        }
+        if (resizeThrough) resizeTop(at, size);
     }
 
 private:
     MainPage& window_;
     CountingApplication* app_;
+    std::unique_ptr<test::walk::ToastWatch> toasts_;
     std::string current_;
+    // The failures of the entry walked, each reported once.
+    std::set<std::string> reported_;
+    // The entry walked opens the access-denied page itself.
+    bool deniedByDesign_ = false;
     int failures_ = 0;
     int busiestSeen_ = 0;
 };
@@ -464,12 +601,7 @@ int envNumber(const char* name, int fallback) {
 // The walk of one shard, run by the shard's test in a child process (never on its own).
 class ScreenWalkChild : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "screen_walk";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new CountingApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { CountingApplication::ensure(); }
     void SetUp() override {
         ASSERT_NE(CountingApplication::instance(), nullptr) << "the walk runs in a program of its own";
         test::prepareProgramStart();
@@ -485,6 +617,7 @@ protected:
         GenListForm::clearRegisteredAll();
         TimerHost::install(nullptr);
         UnitOfWork::setExportStarter({});
+        Toast::setSink({});
     }
 
     test::SandboxHome home;
@@ -518,6 +651,8 @@ TEST_F(ScreenWalkChild, DISABLED_WalkOneShard) {
         window = std::make_unique<MainPage>(start);
         window->resize(kMain);
         window->show();
+        // The notices show over the window, as in the program.
+        ToastOverlay::install(window.get());
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->pageStack()->size() == 1u; }, 20000));
@@ -539,6 +674,11 @@ TEST_F(ScreenWalkChild, DISABLED_WalkOneShard) {
         entries = std::move(own);
         ASSERT_FALSE(entries.empty()) << "a folder of the kind " << kind << " offers nothing of its own";
     }
+    // The lookup tables the entries open, as a server's folder has them.
+    std::vector<std::string> lookupTables;
+    for (const WalkEntry& e : entries)
+        if (UiGen::isLookupTableName(e.item.childTableName)) lookupTables.push_back(e.item.childTableName);
+    ASSERT_EQ(test::walk::storeLookupTables(lookupTables), "");
     Walk walk(*window);
     std::cout << "walk-count " << entries.size() << std::endl;
     const auto started = std::chrono::steady_clock::now();
@@ -567,6 +707,7 @@ TEST_F(ScreenWalkChild, DISABLED_WalkOneShard) {
         walk.walkEntry(e, others[static_cast<std::size_t>(i) % others.size()], false, false);
     }
     walk.toRoot();
+    walk.checkToasts();
     std::cout << "walk-busiest " << walk.busiestSeen() << std::endl;
     std::cout << "walk-seconds "
               << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count()

@@ -35,12 +35,7 @@ public:
 
 class WalkChecksTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "walk_checks";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new CountingApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { CountingApplication::ensure(); }
     void SetUp() override {
         if (!CountingApplication::instance()) GTEST_SKIP() << "another application runs in this program";
     }

@@ -1,6 +1,8 @@
 #include "screens/ui_gen/walk/walk_folder.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,15 +18,18 @@
 #include "model/om_api/journal.h"
 #include "model/om_api/lookup_code.h"
 #include "model/om_api/third_party.h"
+#include "model/om_client/item_order.h"
 #include "store/dao_client/action_ldao.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_payment_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/inventory_ldao.h"
 #include "store/dao_client/item_ldao.h"
+#include "store/dao_client/item_order_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
+#include "store/dao_client/lookup_table_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 
 namespace neska::test::walk {
@@ -63,6 +68,8 @@ void storeThirdParty(const char* id, const char* name, bool supplier, const char
     must(ThirdPartyLDAO::justSaveSync(t), std::string("the third party ") + id);
 }
 
+// The item, its stock in W1 and, below its least stock, its line of the order to its supplier as
+// the computation leaves it.
 void storeItem(const char* id, const char* name, double price, const char* supplier, double stock) {
     Result<Item> made = ItemLDAO::create();
     if (!made.ok()) throw std::runtime_error("an item: " + made.error());
@@ -84,6 +91,16 @@ void storeItem(const char* id, const char* name, double price, const char* suppl
     inv.stockQty = stock;
     inv.sysUId = std::string("uid-walk-stk-") + id;
     must(InventoryLDAO::justSaveSync(inv), std::string("the stock of ") + id);
+    if (stock >= it.minStockQty) return;
+    ItemOrder line(it.id, id, "", "W1");
+    line.supplierThirdPartyId = supplier;
+    line.stockMin = it.minStockQty;
+    line.stockAvailableQty = stock;
+    line.stockFutureQty = stock;
+    line.toOrderQty = it.minStockQty - stock;
+    line.orderQty = line.toOrderQty;
+    line.isRowToOrder = true;
+    must(ItemOrderLDAO::saveSync(line), std::string("the order line of ") + id);
 }
 
 void storeLookup(const char* table, const char* code, std::vector<std::string> alphas, std::vector<double> numerics = {}) {
@@ -185,6 +202,30 @@ void storeAction(const char* id, const char* thirdParty, const char* subject, co
 }
 
 }  // namespace
+
+std::string storeLookupTables(const std::vector<std::string>& names) {
+    try {
+        Result<std::vector<LookupTable>> stored = LookupTableLDAO::getList(100000, "", 0);
+        if (!stored.ok()) return "the lookup tables: " + stored.error();
+        std::int64_t last = 0;
+        for (const LookupTable& t : stored.value()) last = std::max(last, t.lookupTableId);
+        for (const std::string& name : names) {
+            Result<std::optional<LookupTable>> found = LookupTableLDAO::getByNameSync(name, false);
+            if (!found.ok()) return "the lookup table " + name + ": " + found.error();
+            if (found.value()) continue;
+            Result<LookupTable> made = LookupTableLDAO::newSizedSync(name);
+            if (!made.ok()) return "the lookup table " + name + ": " + made.error();
+            LookupTable table = std::move(made).value();
+            must(LookupTableLDAO::fill(table), "the lookup table " + name);
+            table.lookupTableId = ++last;
+            table.sysUId = "uid-walk-lt-" + name;
+            must(LookupTableLDAO::justSaveSync(table), "the lookup table " + name);
+        }
+        return "";
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
 
 std::string fillWalkFolder() {
     try {

@@ -19,20 +19,13 @@
 
 #include "screens/simple_form_generator/task.h"
 #include "screens/ui_gen/file_save_prompt.h"
+#include "support/answer_of.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
 
 using namespace neska;
 
 namespace file_save_dialog_test {
-
-Task<void> fileSaveKeepPath(Task<std::optional<std::string>> task, std::optional<std::optional<std::string>>* out) {
-    out->emplace(co_await std::move(task));
-}
-
-Task<void> fileSaveKeepAnswer(Task<FileSavePrompt::Answer> task, std::optional<FileSavePrompt::Answer>* out) {
-    out->emplace(co_await std::move(task));
-}
 
 // The open save dialog of the flow, none when there is none.
 QFileDialog* openFileDialog() {
@@ -88,9 +81,9 @@ TEST_F(FileSaveDialogTest, TheDialogIsOpenedAndAwaited) {
     const std::string proposed = (dir.path() / "backup.txt").string();
     for (const bool accept : {true, false}) {
         SCOPED_TRACE(accept);
-        std::optional<std::optional<std::string>> answer;
+        test::SharedAnswer<std::optional<std::string>> answer;
         withoutALoopOfItsOwn([&] {
-            spawn(fileSaveKeepPath(askSavePath(&window, proposed), &answer),
+            spawn(test::keepAnswer(askSavePath(&window, proposed), answer),
                   [](const std::string& e) { ADD_FAILURE() << e; });
         });
         EXPECT_FALSE(answer) << "the flow waits for the dialog";
@@ -116,8 +109,8 @@ TEST_F(FileSaveDialogTest, TheDialogIsOpenedAndAwaited) {
 TEST_F(FileSaveDialogTest, AnExistingFileIsAnsweredOnlyWhenReplaced) {
     const std::filesystem::path existing = dir.path() / "backup.txt";
     std::ofstream(existing) << "kept";
-    std::optional<std::optional<std::string>> answer;
-    spawn(fileSaveKeepPath(askSavePath(&window, existing.string()), &answer),
+    test::SharedAnswer<std::optional<std::string>> answer;
+    spawn(test::keepAnswer(askSavePath(&window, existing.string()), answer),
           [](const std::string& e) { ADD_FAILURE() << e; });
     for (const QMessageBox::StandardButton press : {QMessageBox::No, QMessageBox::Yes}) {
         SCOPED_TRACE(static_cast<int>(press));
@@ -152,8 +145,8 @@ TEST_F(FileSaveDialogTest, AWindowThatGoesAnswersNothing) {
         SCOPED_TRACE(duringTheQuestion);
         auto over = std::make_unique<QWidget>();
         over->show();
-        std::optional<std::optional<std::string>> answer;
-        spawn(fileSaveKeepPath(askSavePath(over.get(), existing.string()), &answer),
+        test::SharedAnswer<std::optional<std::string>> answer;
+        spawn(test::keepAnswer(askSavePath(over.get(), existing.string()), answer),
               [](const std::string& e) { ADD_FAILURE() << e; });
         if (duringTheQuestion) {
             ASSERT_NE(openFileDialog(), nullptr);
@@ -178,8 +171,8 @@ TEST_F(FileSaveDialogTest, TheInstalledHookWritesTheTextToTheFileChosen) {
     setenv("HOME", dir.str().c_str(), 1);
     installFileSaveDialog();
     QApplication::setActiveWindow(&window);
-    std::optional<FileSavePrompt::Answer> answer;
-    spawn(fileSaveKeepAnswer(FileSavePrompt::saveStringToFilePrompt("Société\n2984", "../backup_BE0123.txt"), &answer),
+    test::SharedAnswer<FileSavePrompt::Answer> answer;
+    spawn(test::keepAnswer(FileSavePrompt::saveStringToFilePrompt("Société\n2984", "../backup_BE0123.txt"), answer),
           [](const std::string& e) { ADD_FAILURE() << e; });
     QFileDialog* dialog = openFileDialog();
     const std::filesystem::path expected = dir.path() / "backup_BE0123.txt";

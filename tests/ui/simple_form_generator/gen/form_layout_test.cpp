@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRect>
 #include <QScrollArea>
@@ -454,6 +456,85 @@ GenControlPtr lineCard(int id, const std::string& text) {
     return GenControl::genCardControl(card, "card" + std::to_string(id));
 }
 
+// A picture that keeps its proportions: it takes the height of the width it was given, so the
+// wider its box, the taller the page.
+class ProportionalPicture : public ControlRenderer {
+public:
+    ProportionalPicture(const RendererInput& input, double ratio, QWidget* parent)
+        : ControlRenderer(input.slot.control, input.state, parent), ratio_(ratio) {}
+    QSize sizeHint() const override { return {100, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        ControlRenderer::resizeEvent(event);
+        setMinimumHeight(static_cast<int>(std::lround(width() * ratio_)));
+    }
+
+private:
+    double ratio_;
+};
+
+// Turns of the event loop, each taking what is posted (the layouts' requests among them); no clock.
+int turnsCountingFits(const FormLayoutWidget& form, int turns) {
+    const int before = form.fitCount();
+    for (int i = 0; i < turns; ++i) QCoreApplication::processEvents();
+    return form.fitCount() - before;
+}
+
+// A page whose content needs the scroll bar at the width without it and not at the width the bar
+// leaves: the boxes settle on the narrower width in a few fits however many turns follow, and the
+// page grown (the window keeping its size) gives them the full width again.
+TEST_F(FormLayoutTest, ABarThatTheWiderWidthBringsSettlesOnTheNarrowerAndAGrownPageTakesTheFullWidth) {
+    constexpr int kWidth = 400;
+    constexpr int kView = 300;
+    QWidget window;
+    window.resize(kWidth, 700);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* area = new QScrollArea();
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFixedHeight(kView);
+    column->addWidget(area);
+    column->addStretch(1);
+    const int bar = area->verticalScrollBar()->sizeHint().width();
+    ASSERT_GT(bar, 4);
+    // The picture stands 8 in from both sides under 10 of space: taller than the view when the box
+    // is the whole width, shorter when the bar takes its part.
+    const double ratio = (kView - 10.0) / (kWidth - 16 - bar / 2.0);
+    RendererRegistry::instance().set(GenControlType::image, [ratio](const RendererInput& input, QWidget* parent) {
+        return static_cast<ControlRenderer*>(new ProportionalPicture(input, ratio, parent));
+    });
+    FormLayoutWidget* w = form({GenControl::image("", {}, "picture")}, wideOptions(kWidth)).release();
+    area->setWidget(w);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    SlotFrame* picture = w->slotFrame("picture");
+    ASSERT_NE(picture, nullptr);
+
+    const int settling = turnsCountingFits(*w, 200);
+    EXPECT_LE(w->fitCount(), 4) << "fits while settling: " << settling;
+    EXPECT_EQ(turnsCountingFits(*w, 200), 0);
+    // The narrower width stays: no bar, and a bar's width of blank at the right.
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_EQ(w->width(), kWidth);
+    EXPECT_EQ(picture->width(), kWidth - bar);
+
+    // Taller, the page has room for the picture at its full width.
+    area->setFixedHeight(kView + 100);
+    EXPECT_LE(turnsCountingFits(*w, 200), 2);
+    EXPECT_EQ(turnsCountingFits(*w, 200), 0);
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_EQ(picture->width(), kWidth);
+
+    // Back to the short page: it settles again.
+    area->setFixedHeight(kView);
+    EXPECT_LE(turnsCountingFits(*w, 200), 3);
+    EXPECT_EQ(turnsCountingFits(*w, 200), 0);
+    EXPECT_LE(picture->x() + picture->width(), area->viewport()->width());
+}
+
 TEST_F(FormLayoutTest, ALineAddedOrTakenFromACardListKeepsTheOtherLinesAndPaintsOnlyWhatChanged) {
     const auto ticket = [](std::vector<int> ids, const std::string& changed = {}) {
         GenControls out = {field("customer")};
@@ -623,7 +704,9 @@ TEST_F(FormLayoutTest, ShortcutsActOnTheTopPageOnlyAndAHeldButtonTakesNoSecondPr
     held->setFocus();
     QTest::keyClick(held, Qt::Key_Space);
     EXPECT_EQ(*top->heldCalls, 2);
+    // The click resumes the flow through the event loop: it ends before the test does.
     release.click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !PageStack::hostFor(held)->actions().busy(); }, 2000));
 }
 
 TEST_F(FormLayoutTest, ControlsToWidgetCommandsGoToItsOwner) {
@@ -723,6 +806,36 @@ TEST_F(FormLayoutTest, ACardControlIsABandOfItsColumnsWithTheBottomLineOnTheLast
     ASSERT_EQ(widths.columns.size(), 1u);
     EXPECT_GT(widths.columns[0].width, 0);
     EXPECT_LE(widths.columns[0].width, w->plan().controlSlots[0].width);
+}
+
+// Beside a preview, laid out for a wider and a narrower window: the same widgets take the new
+// widths (a card's columns too); a window small enough to end the split is another structure.
+TEST_F(FormLayoutTest, AnotherScreenWidthIsTakenInPlaceUnlessItChangesTheStructure) {
+    GenControls controls = {field("name"),
+                            GenControl::genCardControl(
+                                GenCard::make({GenCardColumn::variableWidth({GenControl::text("line")}, 100)}, 9), "lone")};
+    LayoutOptions split = wideOptions(1280);
+    split.splitView = true;
+    auto w = form(controls, split);
+    const int builds = w->buildCount();
+    QPointer<ControlRenderer> name = w->renderer("name");
+    auto* band = qobject_cast<CardBand*>(w->renderer("lone"));
+    ASSERT_NE(band, nullptr);
+    const double narrowColumn = band->logic()->widths().columns.at(0).width;
+    EXPECT_EQ(w->plan().controlSlots[0].width, 640);
+
+    w->setScreen({1920, 1080});
+    EXPECT_EQ(w->buildCount(), builds);
+    EXPECT_EQ(w->renderer("name"), name.data());
+    EXPECT_EQ(w->renderer("lone"), band);
+    EXPECT_EQ(w->plan().controlSlots[0].width, 960);
+    EXPECT_EQ(w->options().screen.width, 1920);
+    EXPECT_NEAR(band->logic()->widths().columns.at(0).width - narrowColumn, 320, 1);
+
+    // A phone: no more split, the card's padding changes; the page is built again.
+    w->setScreen({400, 800});
+    EXPECT_EQ(w->buildCount(), builds + 1);
+    EXPECT_EQ(w->plan().controlSlots[0].width, 400 * 1.0);
 }
 
 }  // namespace form_layout_test

@@ -26,6 +26,7 @@
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "logic/layout/invoice_templates/invoice_templates.h"
+#include "logic/layout/layout_template.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/layout_forms/ui_gen_layout_forms.h"
@@ -245,6 +246,51 @@ TEST_F(LayoutDesignerControlTest, AnEditableControlEditsInlineAndKeepsTheFullScr
     ASSERT_NE(r->designer(), nullptr);
     EXPECT_NE(r->designer(), d);
     EXPECT_EQ(r->designer()->state().getCurrentTemplateData(), control->value.get<std::string>());
+}
+
+// A layout the reader refuses opens as its reason, inline, pictures only and full screen: no
+// panel to edit it, and nothing any edit of the state makes reaches the value the form saves.
+TEST_F(LayoutDesignerControlTest, AnUnreadableLayoutShowsWhyAndNothingReachesTheValue) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& text : {deep, std::string("{not a layout"), std::string("define x = 1\n[1, 2]")}) {
+        for (const bool imageOnly : {false, true}) {
+            SCOPED_TRACE(text.substr(0, 20) + (imageOnly ? " pictures only" : " editable"));
+            GenControlPtr control = designer(text, imageOnly, imageOnly);
+            auto w = layOut(control);
+            auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+            ASSERT_NE(r, nullptr);
+            ASSERT_NE(r->designer(), nullptr);
+            const std::string why = InvoiceCanvasBuilder::parseInvoiceTemplateWithVariables(text).error;
+            ASSERT_FALSE(why.empty());
+            const auto showsWhy = [&](LayoutDesignerWidget* d) {
+                EXPECT_TRUE(d->loadErrorLabel()->isVisible());
+                EXPECT_EQ(d->loadErrorLabel()->text().toStdString(), unreadableLayoutText(why));
+                EXPECT_FALSE(d->hierarchy()->isVisible());
+                EXPECT_FALSE(d->canvas()->isVisible());
+                // An element added behind the hidden panels is not told to the form.
+                d->state().updateState([&] { d->state().invoiceData->items.emplace_back(createElementFromTemplate("text")); });
+            };
+            showsWhy(r->designer());
+            QTest::mouseClick(r->fullScreenButton(), Qt::LeftButton);
+            ASSERT_NE(r->fullScreenDialog(), nullptr);
+            auto* full = r->fullScreenDialog()->findChild<LayoutDesignerWidget*>();
+            ASSERT_NE(full, nullptr);
+            showsWhy(full);
+            r->fullScreenDialog()->close();
+            QApplication::processEvents();
+            ASSERT_TRUE(control->value.is<std::string>());
+            EXPECT_TRUE(control->value.get<std::string>() == text);
+            EXPECT_TRUE(r->currentText() == text);
+        }
+    }
+    // A readable layout, even one of no element, opens its panels without a reason.
+    for (const std::string& text : {std::string(kPicture), std::string("[]")}) {
+        auto w = layOut(designer(text, false, false));
+        auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+        ASSERT_NE(r, nullptr);
+        EXPECT_FALSE(r->designer()->loadErrorLabel()->isVisible());
+        EXPECT_TRUE(r->designer()->hierarchy()->isVisible());
+    }
 }
 
 TEST_F(LayoutDesignerControlTest, TheDesignerIsUsedByKeys) {

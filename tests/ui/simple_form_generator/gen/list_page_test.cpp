@@ -13,6 +13,7 @@
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/gen_controller_impl.h"
 #include "support/folder_test.h"
+#include "support/screen_page_stack.h"
 #include "support/shown_controls.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
@@ -134,14 +135,9 @@ protected:
 
     // The window at that size with a root page and the list of table above it.
     GenListPage* openList(int width, int height, const std::string& table) {
-        stack->resize(width, height);
-        stack->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(stack.get()));
-        EXPECT_TRUE(stack->pushNamed("/", {}));
         GenListArguments args;
         args.tableName = table;
-        EXPECT_TRUE(stack->pushNamed("/gen_list", args));
-        auto* page = qobject_cast<GenListPage*>(stack->top()->page.data());
+        GenListPage* page = test::showListPage(*stack, {width, height}, args);
         EXPECT_NE(page, nullptr);
         if (!page) return nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return page->list() && cardsOf(page) && cardsOf(page)->model()->rowCount() >= 3; }));
@@ -317,6 +313,43 @@ TEST_F(ListPageTest, OnALargeScreenListAndPreviewShareTheWidthHalfAndHalf) {
     stack->resize(400, 800);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->shownLayout() != ListLayout::split; }));
     EXPECT_EQ(page->list(), list.data());
+}
+
+// Resized through smaller and larger windows, the page lays out its two halves and the preview's
+// boxes again at each size, taking the preview's widgets in place; on a phone it shows one part.
+TEST_F(ListPageTest, AtEverySizeThePreviewTakesHalfThePageAndItsFieldsItsWidth) {
+    GenListPage* page = openList(1280, 800, "Fruit");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->previewPage() && page->preview(); }));
+    QApplication::processEvents();
+    QPointer<ControlsToWidget> preview = page->preview();
+    QPointer<PreviewPage> split = page->previewPage();
+    const int builds = preview->layoutWidget()->buildCount();
+    for (const int width : {1280, 1024, 1920, 1280}) {
+        SCOPED_TRACE(width);
+        stack->resize(width, 800);
+        for (int round = 0; round < 20; ++round) QApplication::processEvents();
+        ASSERT_EQ(page->width(), width);
+        // The same widgets throughout: only the widths change.
+        ASSERT_EQ(page->preview(), preview.data());
+        ASSERT_EQ(page->previewPage(), split.data());
+        EXPECT_EQ(preview->layoutWidget()->buildCount(), builds);
+        EXPECT_LE(std::abs(split->previewPart()->width() - width / 2), 1) << split->previewPart()->width();
+        EXPECT_LE(std::abs(split->listPart()->width() - split->previewPart()->width()), 1);
+        FormLayoutWidget* boxes = preview->layoutWidget();
+        EXPECT_EQ(boxes->width(), split->previewPart()->width());
+        // The note takes the preview's whole width, as it does on a preview drawn at this size.
+        ASSERT_NE(boxes->slotFrame("note"), nullptr);
+        EXPECT_EQ(boxes->slotFrame("note")->width(), boxes->width());
+    }
+    // A phone: one part, the preview of the record in place of the list.
+    stack->resize(400, 800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->shownLayout() == ListLayout::phonePreview; }));
+    EXPECT_EQ(page->previewPage(), nullptr);
+    ASSERT_NE(page->preview(), nullptr);
+    EXPECT_TRUE(page->preview()->isVisible());
+    EXPECT_FALSE(page->list()->isVisible());
+    EXPECT_EQ(page->preview()->layoutWidget()->width(), page->width());
 }
 
 TEST_F(ListPageTest, BesideThePreviewTheFiltersFitTheListsHalf) {

@@ -200,6 +200,10 @@ TEST_F(MediaControlsTest, ATickWhileTheCallbackStillRunsIsSkipped) {
     EXPECT_FALSE(t->isRunning());
     clock->advance(500);
     EXPECT_EQ(*calls, 2);
+    // The second call ends before the test does.
+    release.click();
+    mediaControlsTestSettle();
+    EXPECT_FALSE(t->isRunning());
 }
 
 TEST_F(MediaControlsTest, AnUpdateOfTheControlsKeepsTheTimerWithoutARestart) {

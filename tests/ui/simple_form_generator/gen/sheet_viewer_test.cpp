@@ -19,6 +19,7 @@
 
 #include "base/services/translation_service.h"
 #include "base/tools/date_time.h"
+#include "support/answer_of.h"
 #include "support/folder_test.h"
 #include "support/pdf_readback.h"
 #include "support/recording_page_host.h"
@@ -436,17 +437,13 @@ TEST(SheetViewerFiles, AFreeFileNameNeverOverwrites) {
 
 // The save dialog proposes a free name in the documents folder; a cancel answers no file, a
 // choice its path.
-Task<void> sheetViewerKeepPath(Task<std::string> task, std::optional<std::string>* out) {
-    out->emplace(co_await std::move(task));
-}
-
 TEST_F(SheetViewerTest, TheSaveDialogAsksForTheFile) {
     for (bool accept : {false, true}) {
         SCOPED_TRACE(accept);
         QWidget host;
         host.show();
-        std::optional<std::string> path;
-        spawn(sheetViewerKeepPath(NeskaSheetViewerWidget::askExportPath(&host, "NeskaSheet.pdf"), &path),
+        test::SharedAnswer<std::string> path;
+        spawn(test::keepAnswer(NeskaSheetViewerWidget::askExportPath(&host, "NeskaSheet.pdf"), path),
               [](const std::string& error) { ADD_FAILURE() << error; });
         QTest::qWait(0);
         auto* dialog = host.findChild<QFileDialog*>();

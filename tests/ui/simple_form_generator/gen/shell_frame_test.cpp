@@ -233,7 +233,12 @@ TEST_F(ShellFrameTest, AFailedLoadShowsTheErrorAndRetryLoadsAgain) {
     drawer->retryLoadMenu();
     QTest::mouseClick(drawer->findChild<QToolButton*>("drawerCloseButton"), Qt::LeftButton);
     EXPECT_FALSE(scaffold()->isDrawerOpen());
+    // The click resumes the load through the event loop: it ends before the test does.
     release.click();
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        const std::shared_ptr<MenuLoad> load = MainMenuCache::cached();
+        return load && load->state() != MenuLoad::State::pending;
+    }));
 }
 
 TEST_F(ShellFrameTest, TheKeyboardAloneOpensTheDrawerARowAndClosesTheDrawer) {

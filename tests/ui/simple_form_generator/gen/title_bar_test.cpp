@@ -226,6 +226,9 @@ TEST_F(ShellBarTest, AFailingActionFreesThePageAndItsCaption) {
     QTRY_VERIFY(stack->currentWidget()->findChild<QDialog*>("popup") != nullptr);
     QTest::mouseClick(del, Qt::LeftButton);
     EXPECT_EQ(runs, 2);
+    // The second run ends before the test does.
+    release->click();
+    QTRY_VERIFY(!stack->topHost()->actions().busy());
 }
 
 TEST_F(ShellBarTest, TheIndicatorFollowsTheRunsAndTheLevelsOfTheLog) {

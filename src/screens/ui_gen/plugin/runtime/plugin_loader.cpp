@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/services/log_service.h"
+#include "base/tools/json_depth.h"
 #include "logic/plugin/plugin_register.h"
 #include "logic/plugin/runtime/compile_and_save_plugin_code.h"
 #include "logic/plugin/runtime/plugin_runtimes.h"
@@ -64,7 +65,9 @@ std::vector<ArgbColor> colours(const Json& entry) {
     if (it == entry.end() || it->is_null()) return {0xFFFFFFFF, 0xFFF5F5F5, 0xFFE3F2FD};
     Json list = *it;
     if (list.is_string()) {
-        list = Json::parse(it->get<std::string>(), nullptr, false);
+        std::string refused;
+        list = parseJson<Json>(it->get_ref<const std::string&>(), "\"backgroundColors\"", refused);
+        if (!refused.empty()) throw EntryError{refused};
         if (list.is_discarded()) throw EntryError{"\"backgroundColors\" is no JSON list"};
     }
     if (!list.is_array()) throw EntryError{"\"backgroundColors\" is no list"};
@@ -180,7 +183,12 @@ void readHook(const Json& entry, const std::string& pluginCode) {
 
 void readRecord(const NeskaPlugin& plugin, std::vector<std::string>& problems) {
     if (plugin.memo.empty()) return;
-    const Json list = Json::parse(plugin.memo, nullptr, false);
+    std::string refused;
+    const Json list = parseJson<Json>(plugin.memo, "the registrations", refused);
+    if (!refused.empty()) {
+        problems.push_back("Plug-in " + plugin.code + ": " + refused);
+        return;
+    }
     if (list.is_discarded()) {
         problems.push_back("Plug-in " + plugin.code + ": the registrations are no JSON");
         return;

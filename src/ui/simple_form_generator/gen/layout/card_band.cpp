@@ -25,7 +25,6 @@ CardBand::CardBand(const RendererInput& input, QWidget* parent)
     logic_->controller = context.controller;
     logic_->arguments = plan.options.arguments;
     logic_->formKey = context.formKey;
-    logic_->splitView = input.slot.splitView;
     logic_->previewShown = plan.options.previewShown;
     logic_->onCommand = context.onCommand;
     logic_->onPreview = [](GenControls, std::int64_t) {};
@@ -37,14 +36,18 @@ CardBand::CardBand(const RendererInput& input, QWidget* parent)
     logic_->noTapOnFocus = plan.options.previewShown;
     logic_->developerMode = plan.options.developerMode;
     logic_->embedded = plan.options.embedded;
-    logic_->screen = plan.options.screen;
-    // In a form the card's columns share its own box.
-    if (input.slot.width > 0)
-        logic_->viewportWidth = std::max(0.0, input.slot.width - input.slot.insets.left - input.slot.insets.right);
     logic_->readText = [](std::string text, GenCommandHandler onCommand, GenControlPtr control) {
         return PageOperations::parseValidateText(text, onCommand, control);
     };
     logic_->redraw = [this] { QWidget::update(); };
+    takeSlotWidth(input.slot);
+}
+
+void CardBand::takeSlotWidth(const LayoutSlot& slot) {
+    logic_->splitView = slot.splitView;
+    logic_->screen = state_->plan->options.screen;
+    // In a form the card's columns share its own box.
+    if (slot.width > 0) logic_->viewportWidth = std::max(0.0, slot.width - slot.insets.left - slot.insets.right);
     updateFrom(*control_);
 }
 

@@ -28,6 +28,8 @@ public:
     bool openActions(bool focus);
     // The open slide band, else null.
     CardSlidePane* slidePane() const;
+    // Its columns share the slot's new width.
+    void takeSlotWidth(const LayoutSlot& slot) override;
 
 protected:
     void updateFrom(const GenControl& control) override;

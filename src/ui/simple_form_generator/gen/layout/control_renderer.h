@@ -69,6 +69,10 @@ public:
     // Every widget of the element that takes Tab, in its own order, the focus target first (a
     // text field's "-" and "+" follow its text).
     virtual std::vector<QWidget*> focusChain() const;
+    // The page was laid out again for another width and kept this element: it takes the width
+    // of its new slot (the plan in the shared state is the new one). Most elements follow their
+    // box by themselves.
+    virtual void takeSlotWidth(const LayoutSlot& slot) { (void)slot; }
 
 protected:
     // Draws the current record; called from update.

@@ -115,6 +115,11 @@ void ControlsToWidget::setControls(GenControls controls, GenControls allControls
     layout_->setControls(std::move(controls), std::move(allControls));
 }
 
+void ControlsToWidget::setScreen(ScreenMetrics screen) {
+    shared_->args.screen = screen;
+    layout_->setScreen(screen);
+}
+
 bool KeyPressTracker::isNewPress(QObject* watched, const QEvent* event) {
     if (event == lastEvent_ && lastReceiver_ && watched != lastReceiver_ && watched->isWidgetType() &&
         lastReceiver_->isWidgetType() &&

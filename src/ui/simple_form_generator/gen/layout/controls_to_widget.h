@@ -69,6 +69,8 @@ public:
 
     FormLayoutWidget* layoutWidget() const { return layout_; }
     void setControls(GenControls controls, GenControls allControls = {});
+    // The window has another size: the controls' widths follow it, the widgets stay.
+    void setScreen(ScreenMetrics screen);
     // The command handler the renderers are given.
     const GenCommandHandler& commandHandler() const { return handler_; }
     // A key press matching a control's shortcut starts that control's action (answered handled).

@@ -3,21 +3,24 @@
 //
 // Fitting and the page around it must settle. The page's scroll area decides whether it needs its
 // vertical bar from the content's height at the viewport's width, and resizes the content at once,
-// from inside the content's own resize; a fit changes that height (a box narrowed by the bar makes
-// its row wrap, which brings the bar back, and so on). If every width were fitted as it came, the
-// two would drive each other without end, each resize nested in the last, until the stack runs
-// out. So:
+// from inside the content's own resize; a fit changes that height (boxes widened to the width
+// without the bar make the content taller, which brings the bar back, whose width narrows the
+// boxes, which makes it short enough to lose the bar, and so on). If every width were fitted as it
+// came, the two would drive each other without end, each resize nested in the last, until the
+// stack runs out. So:
 // - a fit that would change nothing (the width already fitted) does nothing;
 // - fitting only sets the widths of the boxes inside, never the widget's own size, and asks its
 //   parent for a new layout through a posted request (updateGeometry), not from inside the resize;
-// - within a burst of fits (each less than kBurstMs after the last, the window keeping its size
-//   and the controls their plan), once the width has turned back twice (narrower, wider,
-//   narrower), it no longer widens: it may only narrow, so the burst ends after a few passes
-//   whatever the content. A narrowing is always taken, so no box is ever wider than the widget;
-//   the price of a settled burst is at most a bar's width of blank at the right, until the window
-//   is resized or the controls change.
+// - a narrowing is always taken, so no box is ever wider than the widget;
+// - a widening back to a width already fitted for the same content in the same frame (the scroll
+//   area, or the window, at the same outer size) is not taken: the two widths are the content with
+//   and without the bar, and the narrower stays. What is measured decides, not how fast the
+//   passes come, so the page settles after a few passes however slow the machine is. The price is
+//   at most a bar's width of blank at the right, until the frame's size or the content changes;
+//   then every width is fitted again (a frame that grows gets its full width).
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QHelpEvent>
@@ -30,6 +33,7 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 #include "ui/simple_form_generator/gen/layout/drag_n_drop_widget.h"
 #include "ui/simple_form_generator/gen/ui/shared/frames.h"
@@ -228,10 +232,51 @@ void FormLayoutWidget::setControls(GenControls controls, GenControls allControls
     setControls(std::move(controls), std::move(allControls));
 }
 
+void FormLayoutWidget::setScreen(ScreenMetrics screen) {
+    if (options_.screen.width == screen.width && options_.screen.height == screen.height) return;
+    LayoutOptions options = options_;
+    options.screen = screen;
+    const LayoutPlan& before = *state_->plan;
+    auto plan = std::make_shared<LayoutPlan>(layoutControls(before.controls, before.allControls, options));
+    if (!content_ || !plan->sameStructureButWidths(before)) {
+        setControls(before.controls, before.allControls, std::move(options));
+        return;
+    }
+    options_ = std::move(options);
+    // The renderers' flows read the plan through the shared state; a flow still running keeps
+    // the plan it started with.
+    std::shared_ptr<const LayoutPlan> old = std::exchange(state_->plan, std::move(plan));
+    const LayoutPlan& after = *state_->plan;
+    for (size_t i = 0; i < frames_.size() && i < after.controlSlots.size(); ++i) {
+        const LayoutSlot& slot = after.controlSlots[i];
+        const LayoutSlot& was = old->controlSlots[i];
+        if (frames_[i] && (slot.width != was.width || slot.splitView != was.splitView || !(slot.box == was.box)))
+            frames_[i]->renderer()->takeSlotWidth(slot);
+    }
+    // The boxes take the new rule at the width the widget has now.
+    newContent();
+    if (width() > 0 && width() != fittedTo_) {
+        fittedTo_ = width();
+        ++fits_;
+    }
+    fitBoxes();
+    fittedWidths_.push_back(fittedTo_);
+}
+
+FormLayoutWidget::FitGround FormLayoutWidget::currentGround() const {
+    QWidget* frame = fitFrame();
+    return FitGround{contentGeneration_, frame, frame ? frame->size() : QSize()};
+}
+
+void FormLayoutWidget::newContent() {
+    ++contentGeneration_;
+    ground_ = currentGround();
+    fittedWidths_.clear();
+}
+
 void FormLayoutWidget::setControls(GenControls controls, GenControls allControls) {
-    // New content may well need another width: a burst of fits starts anew.
-    lastDirection_ = 0;
-    turns_ = 0;
+    // New content may well need another width: every width may be fitted again.
+    newContent();
     auto plan = std::make_shared<LayoutPlan>(layoutControls(std::move(controls), std::move(allControls), options_));
     const bool inPlace = content_ && plan->sameStructure(*state_->plan);
     // The renderers' flows read the plan through the shared state; a flow still running keeps
@@ -500,39 +545,33 @@ QSize FormLayoutWidget::minimumSizeHint() const {
     return least;
 }
 
-namespace {
-
-// Fits closer together than this belong to one burst: the page and its scroll area answering
-// each other, not a person resizing the window.
-constexpr qint64 kBurstMs = 500;
-
-}  // namespace
-
 void FormLayoutWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fitToWidth();
 }
 
+QWidget* FormLayoutWidget::fitFrame() const {
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (auto* scroll = qobject_cast<QAbstractScrollArea*>(p)) return scroll;
+    return window();
+}
+
 void FormLayoutWidget::fitToWidth() {
     const int width = this->width();
     if (width == fittedTo_) return;
-    const QSize windowSize = window()->size();
-    const bool inBurst = lastFit_.isValid() && lastFit_.elapsed() < kBurstMs && windowSize == burstWindowSize_;
-    if (!inBurst) {
-        lastDirection_ = 0;
-        turns_ = 0;
-        burstWindowSize_ = windowSize;
+    const FitGround ground = currentGround();
+    if (!(ground == ground_)) {
+        ground_ = ground;
+        fittedWidths_.clear();
     }
-    const int direction = fittedTo_ == 0 ? 0 : (width > fittedTo_ ? 1 : -1);
-    if (direction != 0 && lastDirection_ != 0 && direction != lastDirection_) ++turns_;
-    // Turned back twice in this burst: the widths drive each other; only narrowing is taken.
-    if (turns_ >= 2 && direction > 0) return;
-    if (direction != 0) lastDirection_ = direction;
-    lastFit_.start();
+    // Back to a width fitted for this content in this frame: the bar's see-saw; the narrower stays.
+    const bool widening = fittedTo_ > 0 && width > fittedTo_;
+    if (widening && std::find(fittedWidths_.begin(), fittedWidths_.end(), width) != fittedWidths_.end()) return;
     // Only the widths change: the widgets, the focus and what is typed stay.
     fittedTo_ = width;
     ++fits_;
     fitBoxes();
+    fittedWidths_.push_back(width);
 }
 
 void FormLayoutWidget::build() {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QLayout>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,6 +87,9 @@ public:
     void setOptions(LayoutOptions options);
     // New options and controls at once: the plan is made once, from both.
     void setControls(GenControls controls, GenControls allControls, LayoutOptions options);
+    // Laid out for another screen: when only the widths change, the widgets stay and take their
+    // new widths; else as setOptions.
+    void setScreen(ScreenMetrics screen);
     const LayoutOptions& options() const { return options_; }
     const LayoutPlan& plan() const { return *state_->plan; }
     const FormLayoutContext& context() const { return state_->context; }
@@ -132,19 +136,33 @@ private:
     QWidget* content_ = nullptr;
     bool focusPending_ = false;
     int builds_ = 0;
-    // Fits the boxes to the widget's width, unless that width would only undo the last narrowing
-    // of a burst that already turned back twice (see the opening comment of the .cpp).
+    // Fits the boxes to the widget's width, unless that width is a widening back to a width
+    // already fitted for the same frame and content (see the opening comment of the .cpp).
     void fitToWidth();
+    // The content is new: every width may be fitted again.
+    void newContent();
+    // What the widths are fitted in: the scroll area the widget lies in (its outer size does not
+    // change with its bars), else the window.
+    QWidget* fitFrame() const;
 
     // The width the boxes were fitted to; 0 before the widget was first laid out.
     int fittedTo_ = 0;
     int fits_ = 0;
-    // The burst of fits under way: when the last one was made, the window's size when it began,
-    // the direction of the last change (+1 wider, -1 narrower) and how often the direction turned.
-    QElapsedTimer lastFit_;
-    QSize burstWindowSize_;
-    int lastDirection_ = 0;
-    int turns_ = 0;
+    // What the widths fitted last were fitted for: the content (counted up at every new content),
+    // the frame and the frame's size.
+    std::uint64_t contentGeneration_ = 0;
+    struct FitGround {
+        std::uint64_t content = 0;
+        QPointer<QWidget> frame;
+        QSize frameSize;
+        bool operator==(const FitGround& other) const {
+            return content == other.content && frame == other.frame && frameSize == other.frameSize;
+        }
+    };
+    FitGround ground_;
+    FitGround currentGround() const;
+    // The widths fitted on that ground.
+    std::vector<int> fittedWidths_;
     // The widest the boxes' rules make the content.
     int ruleWidth_ = 0;
 };

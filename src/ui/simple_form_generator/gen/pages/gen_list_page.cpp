@@ -470,8 +470,15 @@ void GenListPage::onPreviewChanged(GenControls controls, std::int64_t objectId) 
 
 void GenListPage::resizeEvent(QResizeEvent* event) {
     GenPage::resizeEvent(event);
+    if (!drawn_ || !listArguments()) return;
     // Crossing the phone size changes the frame; the list stays.
-    if (drawn_ && listArguments() && model_->layout(screen()) != shown_) requestDraw();
+    if (model_->layout(screen()) != shown_) {
+        requestDraw();
+        return;
+    }
+    // Any other size: the two halves follow the page by themselves, and the preview's controls
+    // take their widths for the new size in place (a frame about to be drawn takes them anyway).
+    if (preview_ && !drawPending_) preview_->setScreen(screen());
 }
 
 }  // namespace neska

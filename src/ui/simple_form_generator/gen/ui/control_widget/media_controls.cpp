@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <QtPdf/QPdfDocument>
+#include <QtPdf/QPdfPageRenderer>
 #include <QtPdfWidgets/QPdfView>
 #include <algorithm>
 #include <cmath>
@@ -468,24 +469,54 @@ Task<void> BarcodeScannerControl::onValueChanged(QPointer<BarcodeScannerControl>
 
 // ---- PdfControl
 
+namespace {
+// Deletes a PDF view. Qt stops the thread of a view's page renderer when the view goes but never
+// frees it; a renderer made single-threaded first frees its thread itself.
+void deletePdfView(QPdfView* view) {
+    if (!view) return;
+    for (QPdfPageRenderer* renderer : view->findChildren<QPdfPageRenderer*>())
+        renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
+    delete view;
+}
+}  // namespace
+
 PdfControl::PdfControl(const RendererInput& input, QWidget* parent)
     : ControlRenderer(input.slot.control, input.state, parent) {
     setObjectName("pdfControl");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const GenControl& c = *input.slot.control;
-    double w = c.maxWidth;
-    if (!(w > 0) && input.state && input.state->plan) {
-        const LayoutOptions& o = input.state->plan->options;
+    width_ = slotWidth();
+    setFixedSize(0, 0);
+    refresh();
+}
+
+int PdfControl::slotWidth() const {
+    double w = control_->maxWidth;
+    if (!(w > 0) && state_ && state_->plan) {
+        const LayoutOptions& o = state_->plan->options;
         const EdgeInsets pad = AppPadding{.maxWidth = o.maxWidth}.getPadding(o.screen);
         w = o.screen.width - pad.left - pad.right;
     }
     if (!(w > 0) || !std::isfinite(w)) w = kMediaPdfFallbackWidth;
-    width_ = static_cast<int>(std::lround(w));
-    setFixedSize(0, 0);
-    refresh();
+    return static_cast<int>(std::lround(w));
 }
+
+void PdfControl::takeSlotWidth(const LayoutSlot&) {
+    const int width = slotWidth();
+    if (width == width_) return;
+    width_ = width;
+    if (view_) applyHeight();
+}
+
+void PdfControl::applyHeight() {
+    // Its height is the width's; the width is at most what its slot leaves inside the padding.
+    const int h = std::max(static_cast<int>(std::lround(MediaRules::pdfViewHeight(width_))), 0);
+    setMinimumSize(0, h);
+    setMaximumSize(width_, h);
+}
+
+PdfControl::~PdfControl() { deletePdfView(std::exchange(view_, nullptr)); }
 
 void PdfControl::updateFrom(const GenControl&) { refresh(); }
 
@@ -493,8 +524,7 @@ void PdfControl::refresh() {
     const std::optional<std::string> file = MediaRules::pdfFileOf(control_->pdfFilePath);
     const std::string wanted = file.value_or(std::string());
     if (wanted == shown_ && (view_ || wanted.empty())) return;
-    delete view_;
-    view_ = nullptr;
+    deletePdfView(std::exchange(view_, nullptr));
     delete document_;
     document_ = nullptr;
     shown_.clear();
@@ -514,10 +544,7 @@ void PdfControl::refresh() {
     view_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     layout()->addWidget(view_);
     shown_ = wanted;
-    // Its height is the width's; the width is at most what its slot leaves inside the padding.
-    const int h = std::max(static_cast<int>(std::lround(MediaRules::pdfViewHeight(width_))), 0);
-    setMinimumSize(0, h);
-    setMaximumSize(width_, h);
+    applyHeight();
 }
 
 QSize PdfControl::sizeHint() const { return view_ ? QSize(width_, maximumHeight()) : QSize(0, 0); }

@@ -178,6 +178,7 @@ class PdfControl : public ControlRenderer {
     Q_OBJECT
 public:
     PdfControl(const RendererInput& input, QWidget* parent);
+    ~PdfControl() override;
     // Null while the box is empty.
     QPdfView* view() const { return view_; }
     QPdfDocument* document() const { return document_; }
@@ -185,12 +186,16 @@ public:
     const std::string& shownFile() const { return shown_; }
     int boxWidth() const { return width_; }
     QSize sizeHint() const override;
+    void takeSlotWidth(const LayoutSlot& slot) override;
 
 protected:
     void updateFrom(const GenControl& control) override;
 
 private:
     void refresh();
+    // The width of the slot inside the padding of the page the plan was made for.
+    int slotWidth() const;
+    void applyHeight();
 
     int width_ = 0;
     std::string shown_;

@@ -9,9 +9,12 @@
 #include <QRectF>
 #include <QString>
 #include <QLineF>
+#include <QTextLayout>
 #include <algorithm>
 #include <vector>
 #include <cmath>
+
+#include "logic/invoice/pdf/pdf_text.h"
 
 namespace neska {
 
@@ -24,9 +27,9 @@ QFont QtCanvasTextMeasurer::fontFor(double fontSize, bool bold, bool italic) {
 }
 
 double QtCanvasTextMeasurer::textHeight(const std::string& text, double fontSize, bool bold, double width) const {
-    const QFontMetricsF metrics(fontFor(fontSize, bold, false));
-    const QRectF room(0, 0, std::max(width, 1.0), 1e6);
-    return metrics.boundingRect(room, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(text)).height();
+    // Broken into lines as the canvas draws it, and as the PDF prints it.
+    QTextLayout layout;
+    return PdfText::layOutLines(layout, text, fontFor(fontSize, bold, false), Qt::AlignLeft, 0, std::max(width, 1.0));
 }
 
 namespace {
@@ -57,21 +60,35 @@ void paintText(QPainter& p, const CanvasBox& b) {
     const QRectF room(b.x + b.padLeft, b.y + b.padTop, std::max(b.width - b.padLeft - b.padRight, 0.0),
                       std::max(b.height - b.padTop - b.padBottom, 0.0));
     if (b.text.empty() || room.width() <= 0 || room.height() <= 0) return;
+    const QFont font = QtCanvasTextMeasurer::fontFor(b.fontSize, b.bold, b.italic);
+    const Qt::Alignment alignment = alignmentOf(b);
+    // The lines of the measure: a word wider than the room goes on over the next lines.
+    QTextLayout layout;
+    double used = PdfText::layOutLines(layout, b.text, font, alignment & Qt::AlignHorizontal_Mask, 0, room.width());
+    int shown = layout.lineCount();
+    const bool cut = b.elide && used > room.height() + 0.5;
+    if (cut) {
+        // A fixed height shows the lines that fit and marks the cut with an ellipsis.
+        shown = 1;
+        while (shown < layout.lineCount() && layout.lineAt(shown).rect().bottom() <= room.height() + 0.5) ++shown;
+        used = layout.lineAt(shown - 1).rect().bottom();
+    }
+    double top = room.top();
+    if (alignment & Qt::AlignBottom) top = room.bottom() - used;
+    else if (alignment & Qt::AlignVCenter) top = room.top() + (room.height() - used) / 2;
     p.save();
     p.setClipRect(room, Qt::IntersectClip);
-    p.setFont(QtCanvasTextMeasurer::fontFor(b.fontSize, b.bold, b.italic));
+    p.setFont(font);
     p.setPen(colorOf(b.textColor));
-    QString text = QString::fromStdString(b.text);
-    if (b.elide) {
-        // A fixed height shows what fits and marks the cut with an ellipsis.
-        const QFontMetricsF m(p.font());
-        const QRectF needed = m.boundingRect(QRectF(0, 0, room.width(), 1e6), Qt::TextWordWrap, text);
-        if (needed.height() > room.height() + 0.5) {
-            const int lines = std::max(1, static_cast<int>(room.height() / m.lineSpacing()));
-            text = m.elidedText(text.simplified(), Qt::ElideRight, room.width() * lines);
-        }
+    const QPointF origin(room.left(), top);
+    for (int i = 0; i < shown - (cut ? 1 : 0); ++i) layout.lineAt(i).draw(&p, origin);
+    if (cut) {
+        const QTextLine last = layout.lineAt(shown - 1);
+        const QString rest = layout.text().mid(last.textStart()).replace(QChar::LineSeparator, QChar(' '));
+        const QString elided = QFontMetricsF(font).elidedText(rest.simplified(), Qt::ElideRight, room.width());
+        p.drawText(QRectF(room.left(), top + last.y(), room.width(), last.height()),
+                   static_cast<int>((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop), elided);
     }
-    p.drawText(room, static_cast<int>(alignmentOf(b) | Qt::TextWordWrap), text);
     p.restore();
 }
 

@@ -42,6 +42,7 @@
 #include "base/services/file_tools.h"
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
+#include "logic/layout/layout_template.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/simple_form_generator/layout_designer/layout_designer_preview.h"
 #include "screens/ui_gen/gen_list_forms.h"
@@ -322,8 +323,29 @@ LayoutDesignerWidget::LayoutDesignerWidget(const std::string& templateText, Opti
     if (!options_.formMaxWidth)
         options_.formMaxWidth = GenListForm::get(GenListForms::layoutDesignerForm)->genGetProperty().formMaxWidth;
     state_.setUp(templateText, layoutDesignerLogoPath());
-    state_.onTemplateChanged = std::move(onTemplateChanged);
-    auto* row = new QHBoxLayout(this);
+    // A layout the reader refused opens as its reason alone, over panels that stay hidden: the
+    // empty tree in its place is never edited, and its text never reaches the host to be stored
+    // over the layout.
+    const bool readable = state_.loadError.empty();
+    if (readable) state_.onTemplateChanged = std::move(onTemplateChanged);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    loadError_ = new QLabel(this);
+    loadError_->setObjectName("layoutLoadError");
+    loadError_->setWordWrap(true);
+    loadError_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    loadError_->setTextFormat(Qt::PlainText);
+    loadError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    loadError_->setStyleSheet("color: #F44336; font-weight: bold; padding: 12px;");
+    if (!readable) loadError_->setText(q(unreadableLayoutText(state_.loadError)));
+    loadError_->setVisible(!readable);
+    outer->addWidget(loadError_, readable ? 0 : 1);
+    auto* editor = new QWidget(this);
+    editor->setObjectName("layoutEditor");
+    editor->setVisible(readable);
+    outer->addWidget(editor, 1);
+    auto* row = new QHBoxLayout(editor);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 

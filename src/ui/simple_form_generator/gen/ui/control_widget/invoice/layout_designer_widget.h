@@ -102,6 +102,8 @@ public:
     ~LayoutDesignerWidget() override;
 
     LayoutDesignerState& state() { return state_; }
+    // The reason shown in place of the panels when the layout could not be read; hidden otherwise.
+    QLabel* loadErrorLabel() const { return loadError_; }
     const Options& options() const { return options_; }
     QTreeWidget* hierarchy() const { return tree_; }
     LayoutCanvasWidget* canvas() const { return canvas_; }
@@ -155,6 +157,7 @@ private:
     QElapsedTimer treeTap_;
     bool followElement_ = false;
 
+    QLabel* loadError_ = nullptr;
     QWidget* left_ = nullptr;
     QLabel* leftTitle_ = nullptr;
     QPushButton* addButton_ = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QEvent>
 #include <QObject>
 #include <QImage>
@@ -10,8 +11,10 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QTest>
+#include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
@@ -31,6 +34,7 @@
 #include "support/local_http_server.h"
 #include "support/temp_dir.h"
 #include "support/widget_app.h"
+#include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_painter.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/invoice/layout_canvas_widget.h"
 
 namespace neska {
@@ -132,6 +136,63 @@ TEST_F(LayoutCanvasWidgetTest, TooWideGridShowsItsMessage) {
             }
         EXPECT_GT(red, 20) << widths;
     }
+}
+
+const CanvasBox* textBox(const CanvasBox& box, const std::string& text) {
+    if (box.kind == CanvasBox::Kind::text && box.text == text) return &box;
+    for (const CanvasBox& c : box.children)
+        if (const CanvasBox* found = textBox(c, text)) return found;
+    return nullptr;
+}
+
+// A placeholder wider than its cell goes on over the next lines, as in the PDF: the row of a grid
+// with measured heights holds all its lines, and all of them are painted, with as much ink as the
+// word has on one line of a wide cell.
+TEST_F(LayoutCanvasWidgetTest, AWordWiderThanItsCellGoesOnOverTheNextLines) {
+    const std::string word = "{{L.total}}totalBaseAmount}}";
+    const QtCanvasTextMeasurer measurer;
+    const double natural =
+        QFontMetricsF(QtCanvasTextMeasurer::fontFor(12, false, false)).horizontalAdvance(QString::fromStdString(word));
+    const double oneLine = measurer.textHeight("W", 12, false, 500);
+    const int lines = static_cast<int>(std::ceil(natural / 60));
+    ASSERT_GE(lines, 3);
+    EXPECT_GE(measurer.textHeight(word, 12, false, 60), lines * oneLine);
+
+    std::vector<double> ink;
+    for (const int width : {60, 480}) {
+        SCOPED_TRACE(width);
+        const Json cell = {{"type", "text"}, {"text", word}, {"textStyle", {{"size", 12}, {"color", "#000000"}}}};
+        const Json grid = {{"type", "datagrid"},
+                           {"columnWidths", {width, 500 - width}},
+                           {"autoHeights", true},
+                           {"rows", {{{"columns", {cell}}}}}};
+        // At 628 by 762 a layout unit is a pixel.
+        LayoutCanvasWidget w;
+        w.resize(628, 762);
+        w.setElements({grid});
+        const QImage image = shot(w);
+        ASSERT_EQ(w.page().body.size(), 1u);
+        const CanvasBox* box = textBox(w.page().body[0], word);
+        ASSERT_NE(box, nullptr);
+        const int expected = width == 60 ? lines : 1;
+        EXPECT_GE(box->height, expected * oneLine);
+        std::vector<int> rows;  // the dark pixels of each pixel row of the cell
+        for (int y = static_cast<int>(box->y); y < static_cast<int>(box->bottom()); ++y) {
+            int dark = 0;
+            for (int x = static_cast<int>(box->x); x < static_cast<int>(box->right()); ++x)
+                dark += qGray(image.pixel(x, y)) < 160;
+            rows.push_back(dark);
+        }
+        for (int line = 0; line < expected; ++line) {
+            int inLine = 0;
+            for (int y = static_cast<int>(line * oneLine); y < static_cast<int>((line + 1) * oneLine) && y < int(rows.size()); ++y)
+                inLine += rows[y];
+            EXPECT_GT(inLine, 0) << "line " << line;
+        }
+        ink.push_back(std::accumulate(rows.begin(), rows.end(), 0.0));
+    }
+    ASSERT_GT(ink[1], 0);
+    EXPECT_NEAR(ink[0] / ink[1], 1.0, 0.15);
 }
 
 TEST_F(LayoutCanvasWidgetTest, DashedRoundedFrameFollowsItsPath) {
