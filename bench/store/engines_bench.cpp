@@ -219,9 +219,10 @@ BENCHMARK(BM_ListFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Appl
 BENCHMARK(BM_ListPageAt50000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 
 // --- Point-of-sale agents and attachments ---
-// The agent list of the till (every agent with a code, by display order then code) among
-// kAgents agents, and the attachments of one document among kAttachments attachments of
-// kAttachments / 5 documents, through AgentPosLDAO and AttachmentLDAO.
+// The agent list of the till (every agent with a code, by display order then code, with the id,
+// code and name it shows: AgentPosLDAO::getListed) among kAgents agents, and the attachments of
+// one document among kAttachments attachments of kAttachments / 5 documents, through AgentPosLDAO
+// and AttachmentLDAO.
 
 const int kAgents = bench::sized(200, 50);
 const int kAttachments = bench::sized(100'000, 2'000);
@@ -270,7 +271,7 @@ void BM_AgentList(benchmark::State& state) {
     useEngine(state);
     const size_t withCode = static_cast<size_t>(kAgents - kAgents / 10);
     for (auto _ : state) {
-        const Result<std::vector<AgentPos>> agents = AgentPosLDAO::getList();
+        const Result<std::vector<AgentPosLDAO::Listed>> agents = AgentPosLDAO::getListed();
         if (!agents.ok() || agents->size() != withCode) state.SkipWithError("the agent list is not whole");
         benchmark::DoNotOptimize(agents);
     }
@@ -1459,8 +1460,8 @@ void BM_RawCustomFieldByNames(benchmark::State& state) {
 void BM_RawAgentList(benchmark::State& state) {
     prepareAgentsAndAttachments();
     rawLookup(state,
-              "SELECT * FROM [AgentPos] WHERE [deleted] = 0 AND [agentCode] != '' ORDER BY [displayOrder] ASC, "
-              "[agentCode] ASC, [id] ASC",
+              "SELECT [id], [agentCode], [name] FROM [AgentPos] WHERE [deleted] = 0 AND [agentCode] != '' ORDER BY "
+              "[displayOrder] ASC, [agentCode] ASC, [id] ASC",
               [](sqlite3_stmt*) {}, kAgents - kAgents / 10);
 }
 void BM_RawDocHeadByJournalNumber(benchmark::State& state) {
