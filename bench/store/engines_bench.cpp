@@ -15,6 +15,7 @@
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
@@ -77,8 +78,10 @@
 #include "store/dao_client/loyalty_ldao.h"
 #include "store/dao_client/status_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_sdao.h"
 #include "store/objectdb_dao/doc_idao.h"
+#include "store/objectdb_dao/item_idao.h"
 #include "store/objectdb_dao/collection_descriptor.h"
 #include "store/services/sqlite_service.h"
 #include "store/services/store/sync_and_store_service.h"
@@ -108,11 +111,57 @@ LookupCode codeOf(int64_t table, int i) {
     return c;
 }
 
-// The engine of the benchmark's argument, named in its label.
+// The engine of the benchmark's argument, named in its label: 0 SQLite, 1 the object database,
+// 2 and 3 SQLite with the lookups read as the pieces of work below read them.
 void useEngine(benchmark::State& state) {
-    SessionService::setSqlite(state.range(0) == 0);
-    state.SetLabel(state.range(0) == 0 ? "sqlite" : "objectdb");
+    SessionService::setSqlite(state.range(0) != 1);
+    state.SetLabel(state.range(0) == 0   ? "sqlite"
+                   : state.range(0) == 1 ? "objectdb"
+                   : state.range(0) == 2 ? "sqlite, ten reads a piece of work"
+                                         : "sqlite, ten reads a piece of work, pieces back to back");
 }
+
+// With argument 2 or 3 a lookup is one of the reads of a piece of work of ten, as a scan's
+// lookups, a preview's head and rows or a list page's records are, each piece in a read scope of
+// its own (SqliteService::ReadScope: one read transaction for the reads of a piece, where each
+// statement otherwise begins and ends one). next() comes before each lookup.
+//   2: the pieces come apart in time, as the window's do (a scan, a preview, a page: a few a
+//      second at most): the scopes' clock is moved on by kGap from one piece to the next
+//      (ReadScope::setClockForTest; the CPU time measured is the reads' own), so the rest that the
+//      bound takes after read transactions held back to back for ReadScope::kBound never falls in
+//      the loop. This is how the program's reads inside a piece of work are read.
+//   3: the pieces back to back on the real clock, as a report's run reads: after each kBound of
+//      read transactions the reads of as long again run each on its own, so about half of them pay
+//      their own read transaction.
+class PiecesOfWork {
+public:
+    static constexpr int kReads = 10;
+    static constexpr std::chrono::milliseconds kGap{100};
+    explicit PiecesOfWork(const benchmark::State& state)
+        : on_(state.range(0) >= 2), apart_(state.range(0) == 2) {
+        if (apart_)
+            SqliteService::ReadScope::setClockForTest([this] { return std::chrono::steady_clock::now() + moved_; });
+    }
+    ~PiecesOfWork() {
+        scope_.reset();
+        if (apart_) SqliteService::ReadScope::setClockForTest(nullptr);
+    }
+    PiecesOfWork(const PiecesOfWork&) = delete;
+    PiecesOfWork& operator=(const PiecesOfWork&) = delete;
+    void next() {
+        if (!on_ || reads_++ % kReads != 0) return;
+        scope_.reset();
+        if (apart_) moved_ += kGap;
+        scope_.emplace();
+    }
+
+private:
+    bool on_;
+    bool apart_;
+    int64_t reads_ = 0;
+    std::chrono::steady_clock::duration moved_{0};
+    std::optional<SqliteService::ReadScope> scope_;
+};
 
 // The folder open on both engines, once.
 void openOnce() {
@@ -164,33 +213,39 @@ void BM_LookupByKey(benchmark::State& state) {
     prepare();
     useEngine(state);
     int64_t n = 0;
+    PiecesOfWork pieces(state);
     for (auto _ : state) {
+        pieces.next();
         const std::string code = bench::code("C", static_cast<int>(pick(n++, kCodes)), 7);
         const Result<std::optional<LookupCode>> c = LookupCodeLDAO::getByTableIdCodeSyncStatic(kCodesTable, code);
         if (!c.ok() || !c.value()) state.SkipWithError("a code was not found");
         benchmark::DoNotOptimize(c);
     }
 }
-BENCHMARK(BM_LookupByKey)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_LookupByKey)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 void BM_LookupByServerId(benchmark::State& state) {
     prepare();
     useEngine(state);
     int64_t n = 0;
+    PiecesOfWork pieces(state);
     for (auto _ : state) {
+        pieces.next();
         const int64_t id = kCodesTable * 10'000'000 + pick(n++, kCodes) + 1;
         const Result<std::optional<LookupCode>> c = LookupCodeLDAO::getByExternalId(id);
         if (!c.ok() || !c.value()) state.SkipWithError("a code was not found");
         benchmark::DoNotOptimize(c);
     }
 }
-BENCHMARK(BM_LookupByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_LookupByServerId)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 void BM_LookupBySysUId(benchmark::State& state) {
     prepare();
     useEngine(state);
     int64_t n = 0;
+    PiecesOfWork pieces(state);
     for (auto _ : state) {
+        pieces.next();
         const int i = static_cast<int>(pick(n++, kCodes));
         const std::string uid = "uid-" + bench::code("LC", static_cast<int>(kCodesTable) * 10'000'000 + i, 9);
         const Result<std::optional<LookupCode>> c = LookupCodeLDAO::getBySysUIdSync(uid);
@@ -198,7 +253,7 @@ void BM_LookupBySysUId(benchmark::State& state) {
         benchmark::DoNotOptimize(c);
     }
 }
-BENCHMARK(BM_LookupBySysUId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_LookupBySysUId)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 // A page of the filter list in the codes' fixed order (table, then code).
 void listPage(benchmark::State& state, int64_t offset) {
@@ -217,9 +272,10 @@ BENCHMARK(BM_ListFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Appl
 BENCHMARK(BM_ListPageAt50000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::minSeconds<1>);
 
 // --- Point-of-sale agents and attachments ---
-// The agent list of the till (every agent with a code, by display order then code) among
-// kAgents agents, and the attachments of one document among kAttachments attachments of
-// kAttachments / 5 documents, through AgentPosLDAO and AttachmentLDAO.
+// The agent list of the till (every agent with a code, by display order then code, with the id,
+// code and name it shows: AgentPosLDAO::getListed) among kAgents agents, and the attachments of
+// one document among kAttachments attachments of kAttachments / 5 documents, through AgentPosLDAO
+// and AttachmentLDAO.
 
 const int kAgents = bench::sized(200, 50);
 const int kAttachments = bench::sized(100'000, 2'000);
@@ -268,7 +324,7 @@ void BM_AgentList(benchmark::State& state) {
     useEngine(state);
     const size_t withCode = static_cast<size_t>(kAgents - kAgents / 10);
     for (auto _ : state) {
-        const Result<std::vector<AgentPos>> agents = AgentPosLDAO::getList();
+        const Result<std::vector<AgentPosLDAO::Listed>> agents = AgentPosLDAO::getListed();
         if (!agents.ok() || agents->size() != withCode) state.SkipWithError("the agent list is not whole");
         benchmark::DoNotOptimize(agents);
     }
@@ -339,14 +395,16 @@ void BM_BarcodeScan(benchmark::State& state) {
     prepareBarcodesAndColors();
     useEngine(state);
     int64_t n = 0;
+    PiecesOfWork pieces(state);
     for (auto _ : state) {
+        pieces.next();
         const std::string text = bench::code("54", static_cast<int>(pick(n++, kBarcodes)), 11);
         const Result<std::optional<Barcode>> b = BarcodeLDAO::getFirstByBarcodeSync(text);
         if (!b.ok() || !b.value()) state.SkipWithError("a barcode was not found");
         benchmark::DoNotOptimize(b);
     }
 }
-BENCHMARK(BM_BarcodeScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_BarcodeScan)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 void BM_ColorsOfAGrid(benchmark::State& state) {
     prepareBarcodesAndColors();
@@ -510,13 +568,15 @@ void BM_ItemByItemId(benchmark::State& state) {
     prepareItems();
     useEngine(state);
     int64_t n = 0;
+    PiecesOfWork pieces(state);
     for (auto _ : state) {
+        pieces.next();
         const Result<std::optional<Item>> item = ItemLDAO::getByItemIdSync(itemCode(static_cast<int>(n++ % kItems)));
         if (!item.ok() || !item.value()) state.SkipWithError("an item was not found");
         benchmark::DoNotOptimize(item);
     }
 }
-BENCHMARK(BM_ItemByItemId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ItemByItemId)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 // The item list's page of 20 as the list screen asks it (its card columns), for a text.
 void itemListPage(benchmark::State& state, const std::string& search, size_t expected) {
@@ -611,7 +671,9 @@ void thirdPartyLookup(benchmark::State& state, Lookup lookup) {
     prepareThirdParties();
     useEngine(state);
     int64_t n = 0;
+    PiecesOfWork pieces(state);
     for (auto _ : state) {
+        pieces.next();
         const Result<std::optional<ThirdParty>> t = lookup(static_cast<int>(pick(n++, kThirdParties)));
         if (!t.ok() || !t.value()) state.SkipWithError("a third party was not found");
         benchmark::DoNotOptimize(t);
@@ -626,9 +688,9 @@ void BM_ThirdPartyByEmailOtherCase(benchmark::State& state) {
 void BM_ThirdPartyByServerId(benchmark::State& state) {
     thirdPartyLookup(state, [](int i) { return ThirdPartyLDAO::getByExternalIdSync(500'000 + i); });
 }
-BENCHMARK(BM_ThirdPartyByCode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_ThirdPartyByEmailOtherCase)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_ThirdPartyByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ThirdPartyByCode)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ThirdPartyByEmailOtherCase)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_ThirdPartyByServerId)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 void customerPage(benchmark::State& state, const std::string& search) {
     prepareThirdParties();
@@ -722,7 +784,9 @@ void BM_CustomFieldByNames(benchmark::State& state) {
     prepareCodeTables();
     useEngine(state);
     int64_t n = 0;
+    PiecesOfWork pieces(state);
     for (auto _ : state) {
+        pieces.next();
         const int i = static_cast<int>(pick(n++, kCustomFields));
         const Result<std::optional<CustomField>> f = CustomFieldLDAO::getByApiTableIdApiFieldNameSync(
             bench::code("T", i / 100, 5), bench::code("F", i % 100, 3));
@@ -730,7 +794,7 @@ void BM_CustomFieldByNames(benchmark::State& state) {
         benchmark::DoNotOptimize(f);
     }
 }
-BENCHMARK(BM_CustomFieldByNames)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_CustomFieldByNames)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 // The duplicate test of a new code: its level read, then the same key under its parent.
 void BM_AnalyticsSameKey(benchmark::State& state) {
@@ -1259,7 +1323,9 @@ void docHeadLookup(benchmark::State& state, Lookup lookup) {
     prepareHeads();
     useEngine(state);
     int64_t n = 0;
+    PiecesOfWork pieces(state);
     for (auto _ : state) {
+        pieces.next();
         const int i = static_cast<int>(pick(n++, kHeads));
         const Result<std::optional<Doc>> d = lookup(i);
         if (!d.ok() || !d.value() || d.value()->docId != bench::code("HH", i, 8))
@@ -1303,9 +1369,9 @@ void BM_DocHeadStoreByServerId(benchmark::State& state) {
 BENCHMARK(BM_DocHeadStoreByDocId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_DocHeadStoreByJournalNumber)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 BENCHMARK(BM_DocHeadStoreByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_DocHeadByDocId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_DocHeadByJournalNumber)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
-BENCHMARK(BM_DocHeadByServerId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_DocHeadByDocId)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_DocHeadByJournalNumber)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
+BENCHMARK(BM_DocHeadByServerId)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->Apply(bench::minSeconds<1>);
 
 // --- SQLite's own floor under the key lookups and lists above ---
 // The same statement as the store's, prepared once on a connection of its own to the folder's main
@@ -1457,8 +1523,8 @@ void BM_RawCustomFieldByNames(benchmark::State& state) {
 void BM_RawAgentList(benchmark::State& state) {
     prepareAgentsAndAttachments();
     rawLookup(state,
-              "SELECT * FROM [AgentPos] WHERE [deleted] = 0 AND [agentCode] != '' ORDER BY [displayOrder] ASC, "
-              "[agentCode] ASC, [id] ASC",
+              "SELECT [id], [agentCode], [name] FROM [AgentPos] WHERE [deleted] = 0 AND [agentCode] != '' ORDER BY "
+              "[displayOrder] ASC, [agentCode] ASC, [id] ASC",
               [](sqlite3_stmt*) {}, kAgents - kAgents / 10);
 }
 void BM_RawDocHeadByJournalNumber(benchmark::State& state) {
@@ -1592,14 +1658,44 @@ void BM_RestoreWholeDatabaseWithReopen(benchmark::State& state) {
 BENCHMARK(BM_RestoreWholeDatabaseWithReopen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(bench::iterations<5>);
 
 // --- The import of 100,000 items in pages of 500, and the folder's files and opening ---
-// Run last: the imported items stay in the folder (codes "IMP..." that no other block reads).
+// The imported items (codes "IMP..." that no other block reads) stay in the folder until the next
+// run of the import, which takes them away first: each run stores the same items into the same
+// folder, the items block's 100,000 items in it (made first, whatever order the runs come in).
+// Kept from one run to the next, a repeated run (REPETITIONS) stored them again beside the
+// earlier ones, into a table and a text index 100,000 rows larger each time.
 
 const int kImportItems = bench::sized(100'000, 1'000);
 
+std::string importedCode(const std::string& prefix, int i) { return bench::code(prefix.c_str(), i, 7); }
+
+// The items an earlier run imported with that prefix, taken away for good.
+void removeImported(const std::string& prefix) {
+    if (SessionService::isSqlite()) {
+        // The codes of the prefix lie between it and the prefix with its last letter the next one.
+        std::string after = prefix;
+        ++after.back();
+        bench::check(SqliteService::tryExecuteSqlSync("DELETE FROM [Item] WHERE [itemId] >= ? AND [itemId] < ?",
+                                                      {prefix, after}),
+                     "the imported items taken away");
+        return;
+    }
+    const ItemIDAO store;
+    bench::check(UnitOfWork::run([&] {
+                     for (int i = 0; i < kImportItems; ++i) {
+                         const Result<int64_t> id = ItemLDAO::get_idFromItemIdSync(importedCode(prefix, i));
+                         if (!id.ok()) return id.error();
+                         if (id.value() > 0) store.deleteSync(id.value());
+                     }
+                     return std::string();
+                 }),
+                 "the imported items taken away");
+}
+
 void BM_ImportItemsInPagesOf500(benchmark::State& state) {
-    openOnce();
+    prepareItems();
     useEngine(state);
     const std::string prefix = state.range(0) == 0 ? "IMPS" : "IMPO";
+    removeImported(prefix);
     for (auto _ : state) {
         for (int at = 0; at < kImportItems; at += kPage) {
             state.PauseTiming();
@@ -1607,7 +1703,7 @@ void BM_ImportItemsInPagesOf500(benchmark::State& state) {
             page.reserve(kPage);
             for (int i = at; i < at + kPage; ++i) {
                 Item item;
-                item.itemId = bench::code(prefix.c_str(), i, 7);
+                item.itemId = importedCode(prefix, i);
                 item.names = {"Imported item " + std::to_string(i)};
                 item.familyCode = "F" + std::to_string(i % 50);
                 item.salePrice = 1 + i % 97;

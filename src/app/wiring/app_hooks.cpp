@@ -178,6 +178,8 @@ void AppHooks::install() {
         };
         r.use = [](const std::string& option) { return Use::get(option); };
         r.count = [](const std::string& key) { return Count::get(key); };
+        r.countSlot = [](const std::string& key) { return Count::slotOf(key); };
+        r.countAt = [](int slot) { return Count::getAt(slot); };
         r.fieldLength = [](const std::string& key) { return FieldSize::getLength(key); };
         r.fieldDecimals = [](const std::string& key) { return FieldSize::getDec(key); };
         FolderHooks::install(std::move(r));

@@ -38,6 +38,11 @@ std::string FolderHooks::saveSettingIsolate(const std::string& key, const DynVal
 }
 bool FolderHooks::use(const std::string& option) { return need(readers().use, "use")(option); }
 int64_t FolderHooks::count(const std::string& key) { return need(readers().count, "count")(key); }
+int FolderHooks::countSlot(const std::string& key) {
+    const Readers& r = readers();
+    return r.countSlot && r.countAt ? r.countSlot(key) : -1;
+}
+int64_t FolderHooks::countAt(int slot) { return need(readers().countAt, "countAt")(slot); }
 int FolderHooks::fieldLength(const std::string& key) { return need(readers().fieldLength, "fieldLength")(key); }
 int FolderHooks::fieldDecimals(const std::string& key) { return need(readers().fieldDecimals, "fieldDecimals")(key); }
 

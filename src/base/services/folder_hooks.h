@@ -27,6 +27,10 @@ public:
         // Use::get, Count::get, FieldSize::getLength / getDec.
         std::function<bool(const std::string& option)> use;
         std::function<int64_t(const std::string& key)> count;
+        // Count::slotOf / Count::getAt: a count's key found once (-1 for none), then its count read
+        // by that place, as count would read it, for the readers that ask the same keys again and again.
+        std::function<int(const std::string& key)> countSlot;
+        std::function<int64_t(int slot)> countAt;
         std::function<int(const std::string& key)> fieldLength;
         std::function<int(const std::string& key)> fieldDecimals;
     };
@@ -41,6 +45,10 @@ public:
     [[nodiscard]] static std::string saveSettingIsolate(const std::string& key, const DynValue& value);
     static bool use(const std::string& option);
     static int64_t count(const std::string& key);
+    // -1 when the key is not one the counts know, or no reader of places is installed: count(key)
+    // then answers for it.
+    static int countSlot(const std::string& key);
+    static int64_t countAt(int slot);
     static int fieldLength(const std::string& key);
     static int fieldDecimals(const std::string& key);
 };

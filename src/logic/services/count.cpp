@@ -26,9 +26,11 @@ struct CountEntry {
     CountValue value;
 };
 using CountTable = std::vector<CountEntry>;
+// The analytic languages' count is worked out from two others (getCountAnaLang).
+constexpr int kAnaLangSlot = 0;
 
 CountTable makeTable() {
-    // key, default, min, max
+    // key, default, min, max; the analytic languages first (kAnaLangSlot)
     const struct {
         const char* key;
         int64_t def, min, max;
@@ -77,17 +79,35 @@ std::optional<int64_t> readStored(const std::string& key, int64_t defaultValue) 
     return stored.value() ? stored.value() : std::optional<int64_t>(defaultValue);
 }
 
-}  // namespace
-
-int64_t Count::get(const std::string& key) {
-    if (key == "ANA_LANG") return getCountAnaLang();
-    CountValue& c = entry(key);
-    if (!c.value) c.value = readStored(key, c.defaultValue);
+// get's answer for the entry.
+int64_t countOf(CountEntry& e) {
+    CountValue& c = e.value;
+    if (!c.value) c.value = readStored(e.key, c.defaultValue);
     if (!c.value) return c.defaultValue;
     // A stored count is kept to the bounds, and the table holds the count in use.
     if (*c.value < c.min) c.value = c.min;
     if (*c.value > c.max) c.value = c.max;
     return *c.value;
+}
+
+}  // namespace
+
+int64_t Count::get(const std::string& key) {
+    const int slot = slotOf(key);
+    if (slot < 0) throw std::out_of_range("Count key '" + key + "' not found");
+    return getAt(slot);
+}
+
+int Count::slotOf(const std::string& key) {
+    const CountTable& t = table();
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].key == key) return static_cast<int>(i);
+    return -1;
+}
+
+int64_t Count::getAt(int slot) {
+    if (slot == kAnaLangSlot) return getCountAnaLang();
+    return countOf(table().at(static_cast<size_t>(slot)));
 }
 
 Count::AnaLang Count::useItemLangForAnaLang() {

@@ -23,6 +23,10 @@ public:
     // default when nothing is stored. Throws std::out_of_range "Count key '<key>' not found" for
     // a key outside the table.
     static int64_t get(const std::string& key);
+    // The place of the key in the table (the same on every thread), -1 for a key outside it; and
+    // get's answer for the key at that place, without a search of the table.
+    static int slotOf(const std::string& key);
+    static int64_t getAt(int slot);
     // Languages of analytic names: the item languages in a folder that feeds an online shop
     // with more item languages than user languages, else the user languages.
     static int64_t getCountAnaLang();

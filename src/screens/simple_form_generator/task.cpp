@@ -52,6 +52,9 @@ struct BackgroundAwaiter {
     bool await_ready() const noexcept { return false; }
 
     bool await_suspend(std::coroutine_handle<> flow) {
+        // The flow waits: no read of the store's stays open through it (a fault in a Debug build,
+        // thrown here into the flow).
+        SqliteService::ReadScope::beforeWait("a flow's wait for a background job");
         QPointer<QCoreApplication> app(QCoreApplication::instance());
         if (!app) {
             error = std::make_exception_ptr(std::runtime_error("A background job needs the application's event loop"));

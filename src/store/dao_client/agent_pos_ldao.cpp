@@ -115,12 +115,18 @@ Result<std::vector<AgentPos>> AgentPosLDAO::getList(const AgentPosListOptions& o
     });
 }
 
+Result<std::vector<AgentPosLDAO::Listed>> AgentPosLDAO::getListed(const AgentPosListOptions& options) {
+    return AgentPosOps::guarded<std::vector<Listed>>("getListed", [&](const auto& s) {
+        return s.getListed(options.count, options.filter, options.isDeleted, options.offset);
+    });
+}
+
 Result<std::vector<std::pair<std::string, std::string>>> AgentPosLDAO::getMap() {
-    Result<std::vector<AgentPos>> agents = getList();
+    Result<std::vector<Listed>> agents = getListed();
     if (!agents.ok()) return failure(agents.error());
     std::vector<std::pair<std::string, std::string>> out;
     std::unordered_map<std::string, size_t> placeOf;
-    for (AgentPos& agent : agents.value()) {
+    for (Listed& agent : agents.value()) {
         auto [at, isNew] = placeOf.try_emplace(agent.agentCode, out.size());
         if (isNew)
             out.emplace_back(std::move(agent.agentCode), std::move(agent.name));

@@ -8,6 +8,7 @@
 
 #include "base/tools/result.h"
 #include "model/om_api/agent_pos.h"
+#include "store/dao_sqlite/agent_pos_sdao.h"
 #include "store/dao_sqlite/sql_filter.h"
 
 namespace neska {
@@ -63,6 +64,10 @@ public:
 
     // The agents with a code, by display order then code.
     static Result<std::vector<AgentPos>> getList(const AgentPosListOptions& options = {});
+    // The same agents as the till's list shows them: id, code and name, read without the rest of
+    // their records.
+    using Listed = AgentPosSDAO::Listed;
+    static Result<std::vector<Listed>> getListed(const AgentPosListOptions& options = {});
     // Code and name of every live agent with a code, in list order; a code met again keeps its
     // first place and takes the later agent's name.
     static Result<std::vector<std::pair<std::string, std::string>>> getMap();

@@ -26,6 +26,7 @@
 #include "store/dao_client/unit_of_work.h"
 #include "store/dao_sqlite/doc_row_pos_sdao.h"
 #include "store/objectdb_dao/doc_row_pos_idao.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -69,6 +70,9 @@ std::string posSaveRow(DocRow& row, const Doc& ticket) {
 
 Result<int64_t> DocRowPosLDAO::addScanned(Doc& ticket, const std::string& code) {
     LogService::info("   rowAddScanned(newDoc, '" + code + "'):");
+    // The scan's lookups (the barcode, the item, its prices and stock) read one snapshot, up to
+    // the row's save, which ends it.
+    const SqliteService::ReadScope reads;
 
     Result<std::optional<Barcode>> barcode = BarcodeLDAO::getFirstByBarcodeSync(code);
     if (!barcode.ok()) return failure(barcode.error());

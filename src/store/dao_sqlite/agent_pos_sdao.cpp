@@ -24,14 +24,31 @@ Result<std::optional<AgentPos>> AgentPosSDAO::getSameKeyObjectSync(const AgentPo
     return std::nullopt;
 }
 
+SqlListQuery AgentPosSDAO::listQuery(int64_t count, const std::string& search, bool isDeleted, int64_t offset) {
+    return {.count = count,
+            .filters = {{"deleted", isDeleted}, {"agentCode!=", ""}},
+            .listSearchProperties = {"agentCode", "name"},
+            .offset = offset,
+            .search = search,
+            .sortProperties = {SqlSortProperty::asc("displayOrder"), SqlSortProperty::asc("agentCode")}};
+}
+
 Result<std::vector<AgentPos>> AgentPosSDAO::getList(int64_t count, const std::string& search, bool isDeleted,
                                                     int64_t offset) const {
-    return getListFilterSync({.count = count,
-                              .filters = {{"deleted", isDeleted}, {"agentCode!=", ""}},
-                              .listSearchProperties = {"agentCode", "name"},
-                              .offset = offset,
-                              .search = search,
-                              .sortProperties = {SqlSortProperty::asc("displayOrder"), SqlSortProperty::asc("agentCode")}});
+    return getListFilterSync(listQuery(count, search, isDeleted, offset));
+}
+
+Result<std::vector<AgentPosSDAO::Listed>> AgentPosSDAO::getListed(int64_t count, const std::string& search,
+                                                                  bool isDeleted, int64_t offset) const {
+    SqlListQuery query = listQuery(count, search, isDeleted, offset);
+    query.columns = {"id", "agentCode", "name"};
+    // Records with those members alone, read as a whole record reads them: they go no further.
+    Result<std::vector<AgentPos>> agents = getListFilterSync(query);
+    if (!agents.ok()) return failure(agents.error());
+    std::vector<Listed> listed;
+    listed.reserve(agents->size());
+    for (AgentPos& agent : agents.value()) listed.push_back({agent.id, std::move(agent.agentCode), std::move(agent.name)});
+    return listed;
 }
 
 }  // namespace neska

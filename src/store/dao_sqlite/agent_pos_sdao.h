@@ -26,6 +26,20 @@ public:
     // itself, so a page holds count agents whenever that many qualify (count 0: all).
     Result<std::vector<AgentPos>> getList(int64_t count, const std::string& search, bool isDeleted,
                                           int64_t offset) const;
+
+    // What the till's list of agents shows of each: the agents of getList, in its order, read
+    // without the rest of their records (a wide row, most of it flags the list never shows).
+    struct Listed {
+        int64_t id = 0;
+        std::string agentCode;
+        std::string name;
+        bool operator==(const Listed&) const = default;
+    };
+    Result<std::vector<Listed>> getListed(int64_t count, const std::string& search, bool isDeleted,
+                                          int64_t offset) const;
+
+private:
+    static SqlListQuery listQuery(int64_t count, const std::string& search, bool isDeleted, int64_t offset);
 };
 
 }  // namespace neska

@@ -661,10 +661,11 @@ void check(const std::string& error) {
 
 thread_local RecordReadBatch* currentBatch = nullptr;
 
-// A list's configured length: each count asks the folder's settings, so a batch keeps it.
-int64_t listCount(const std::string& key) {
+// A list's configured length: each count asks the folder's settings, so a batch keeps it. slot:
+// the key's place among the counts (FolderHooks::countSlot), found once per plan; -1 asks by the key.
+int64_t listCount(const std::string& key, int slot = -1) {
     if (RecordReadBatch* batch = RecordReadBatch::current()) return batch->count(key);
-    return FolderHooks::count(key);
+    return slot >= 0 ? FolderHooks::countAt(slot) : FolderHooks::count(key);
 }
 
 // --- The plan of a read: which column goes where ---
@@ -705,8 +706,10 @@ struct ReadPlan {
     std::vector<PlanStep> steps;
     // The column of the local id, -1 when none (the row's name in an error).
     int idColumn = -1;
-    // The count keys of the lists, each once: a row asks each of them once.
+    // The count keys of the lists, each once: a row asks each of them once. With each, its place
+    // among the folder's counts, found when the plan is made rather than at every row.
     std::vector<const std::string*> countKeys;
+    std::vector<int> countSlots;
 };
 
 // The types of the accessors bindStandardAccessors gives: a field whose accessors are those may
@@ -762,7 +765,10 @@ void makePlan(ReadPlan& plan, const DicTable& table, const RecordSchema& schema,
             auto known = std::find_if(plan.countKeys.begin(), plan.countKeys.end(),
                                       [&f](const std::string* key) { return *key == f.repeatCountKey; });
             step.countSlot = static_cast<int>(known - plan.countKeys.begin());
-            if (known == plan.countKeys.end()) plan.countKeys.push_back(&f.repeatCountKey);
+            if (known == plan.countKeys.end()) {
+                plan.countKeys.push_back(&f.repeatCountKey);
+                plan.countSlots.push_back(FolderHooks::countSlot(f.repeatCountKey));
+            }
         }
         plan.steps.push_back(step);
     }
@@ -923,10 +929,10 @@ void readServerCommon(BaseOM& om, size_t index, const Cell& v) {
 // Reads the row through the plan, cell(column) giving each value; the column being read is kept
 // in fieldName (a name that lives as long as the plan's table) and the list element in index, for
 // the error.
-// kept: the plan as kept with its statement, whose counts a batch keeps by slot for the following
-// rows; null for a plan made for this row alone.
+// kept: what holds the plan with its statement, whose counts a batch keeps by slot for the
+// following rows; null for a plan made for this row alone.
 template <typename CellAt>
-void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_ptr<const ReadPlan>* kept,
+void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_ptr<const void>* kept,
                   CellAt&& cell, std::string_view& fieldName, int64_t& index) {
     const DicFieldMap& fields = *plan.fields;
     // The plan's members are those of the record class it was made for.
@@ -938,9 +944,9 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_p
     auto countOf = [&](const DicField& f, int slot) {
         const auto at = static_cast<size_t>(slot);
         if (batch) return batch->planCount(*kept, at, f.repeatCountKey);
-        if (at >= counts.size()) return listCount(f.repeatCountKey);
+        if (at >= counts.size()) return listCount(f.repeatCountKey, plan.countSlots[at]);
         if (!counted[at]) {
-            counts[at] = listCount(f.repeatCountKey);
+            counts[at] = listCount(f.repeatCountKey, plan.countSlots[at]);
             counted[at] = true;
         }
         return counts[at];
@@ -1007,14 +1013,20 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_p
 
 // The plan kept with the statement, or a new one kept for its next runs: made again when the
 // statement was prepared again (SqlCursor::memo), or when the table's fields or the record class
-// are not those it was made for. The fields only grow by computed ones once made.
-std::shared_ptr<const ReadPlan> planOf(const SqlCursor& row, const std::shared_ptr<const DicTable>& table,
-                                       const RecordSchema& schema) {
-    std::shared_ptr<const ReadPlan> kept = std::static_pointer_cast<const ReadPlan>(row.memo());
+// are not those it was made for. The fields only grow by computed ones once made. holder is set
+// to what holds the plan: the statement's memo, looked at in place (a row's read counts no
+// holder of it), or made for a new plan.
+const ReadPlan* planOf(const SqlCursor& row, const std::shared_ptr<const DicTable>& table, const RecordSchema& schema,
+                       std::shared_ptr<const void>& made, const std::shared_ptr<const void>*& holder) {
     const DicFieldMap& fields = table->fields();
-    if (kept && kept->fields == &fields && kept->fieldCount == fields.size() && kept->schema == &schema &&
-        kept->set == SqliteSchema::commonSet(*table))
-        return kept;
+    if (const std::shared_ptr<const void>* memo = row.keptMemo()) {
+        const auto* kept = static_cast<const ReadPlan*>(memo->get());
+        if (kept->fields == &fields && kept->fieldCount == fields.size() && kept->schema == &schema &&
+            kept->set == SqliteSchema::commonSet(*table)) {
+            holder = memo;
+            return kept;
+        }
+    }
     auto plan = std::make_shared<ReadPlan>();
     plan->table = table;
     const int n = row.columnCount();
@@ -1028,8 +1040,11 @@ std::shared_ptr<const ReadPlan> planOf(const SqlCursor& row, const std::shared_p
         if (it == first.end()) return std::nullopt;
         return it->second;
     });
-    row.keepMemo(plan);
-    return plan;
+    const ReadPlan* answer = plan.get();
+    made = std::move(plan);
+    row.keepMemo(made);
+    holder = &made;
+    return answer;
 }
 
 std::string rowName(const Cell& id) {
@@ -1335,10 +1350,12 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlCursor& row,
                                   const std::shared_ptr<const DicTable>& table) {
     std::string_view fieldName;
     int64_t index = -1;  // the list element being read; -1 for a single value
-    std::shared_ptr<const ReadPlan> plan;
+    std::shared_ptr<const void> made;
+    const std::shared_ptr<const void>* holder = nullptr;
+    const ReadPlan* plan = nullptr;
     try {
-        plan = planOf(row, table, record.schema());
-        readWithPlan(record, *plan, &plan, [&row](int column) { return cellOf(row, column); }, fieldName, index);
+        plan = planOf(row, table, record.schema(), made, holder);
+        readWithPlan(record, *plan, holder, [&row](int column) { return cellOf(row, column); }, fieldName, index);
         return "";
     } catch (const std::exception& e) {
         const Cell id = plan && plan->idColumn >= 0 ? cellOf(row, plan->idColumn) : Cell{};

@@ -33,4 +33,14 @@ Result<std::vector<AgentPos>> AgentPosIDAO::getList(int64_t count, const std::st
                               .sortProperties = {SqlSortProperty::asc("displayOrder"), SqlSortProperty::asc("agentCode")}});
 }
 
+Result<std::vector<AgentPosSDAO::Listed>> AgentPosIDAO::getListed(int64_t count, const std::string& search,
+                                                                  bool isDeleted, int64_t offset) const {
+    Result<std::vector<AgentPos>> agents = getList(count, search, isDeleted, offset);
+    if (!agents.ok()) return failure(agents.error());
+    std::vector<AgentPosSDAO::Listed> listed;
+    listed.reserve(agents->size());
+    for (AgentPos& agent : agents.value()) listed.push_back({agent.id, std::move(agent.agentCode), std::move(agent.name)});
+    return listed;
+}
+
 }  // namespace neska

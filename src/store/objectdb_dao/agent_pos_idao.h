@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/om_api/agent_pos.h"
+#include "store/dao_sqlite/agent_pos_sdao.h"
 #include "store/objectdb_dao/base_idao.h"
 
 namespace neska {
@@ -26,6 +27,10 @@ public:
     // is looked for in the code and the name (count 0: all).
     Result<std::vector<AgentPos>> getList(int64_t count, const std::string& search, bool isDeleted,
                                           int64_t offset) const;
+    // What the till's list shows of the same agents (see AgentPosSDAO::Listed), from the whole
+    // records: the object database reads a record whole.
+    Result<std::vector<AgentPosSDAO::Listed>> getListed(int64_t count, const std::string& search, bool isDeleted,
+                                                        int64_t offset) const;
 };
 
 }  // namespace neska

@@ -97,15 +97,17 @@ public:
     // Statements with bound values, prepared once per connection and text: the stores repeat
     // the same few texts per table, and preparing is most of the cost of a one-row statement.
     // Declared after db, so they are finalised before it closes.
+    // Its values are all bound again before each run (bindAll binds every placeholder or none),
+    // so the last run's are not cleared first.
     SQLite::Statement& prepared(const std::string& sql) {
         auto it = statements.find(sql);
         if (it == statements.end()) {
-            if (statements.size() >= kMaxStatements) statements.clear();
-            it = statements.emplace(sql, std::make_unique<SQLite::Statement>(db, sql)).first;
+            if (statements.size() >= kMaxStatements) evictLeastRecent(statements);
+            it = statements.emplace(sql, KeptStatement{std::make_unique<SQLite::Statement>(db, sql)}).first;
         }
-        it->second->tryReset();
-        it->second->clearBindings();
-        return *it->second;
+        it->second.lastUse = ++uses;
+        it->second.statement->tryReset();
+        return *it->second.statement;
     }
 
     // The same, on the engine's own interface, for the scans and readers that read columns in
@@ -149,16 +151,14 @@ public:
             return Raw(st, nullptr, nullptr, nullptr, std::move(own));
         }
         if (it == rawStatements.end()) {
-            // Statements in use are kept: their callers still step them.
-            if (rawStatements.size() >= kMaxStatements)
-                for (auto at = rawStatements.begin(); at != rawStatements.end();)
-                    at = at->second.inUse ? std::next(at) : rawStatements.erase(at);
+            if (rawStatements.size() >= kMaxStatements) evictLeastRecent(rawStatements);
             it = rawStatements
                      .emplace(sql, RawStatement{prepare(sql, SQLITE_PREPARE_PERSISTENT),
                                                 std::make_unique<SqlCursor::Memo>(),
                                                 std::make_unique<SqlCursor::Memo>(), false})
                      .first;
         }
+        it->second.lastUse = ++uses;
         return Raw(it->second.statement.get(), it->second.memo.get(), it->second.names.get(), &it->second.inUse,
                    nullptr);
     }
@@ -177,7 +177,25 @@ private:
         std::unique_ptr<SqlCursor::Memo> memo;
         std::unique_ptr<SqlCursor::Memo> names;
         bool inUse = false;
+        uint64_t lastUse = 0;
     };
+    struct KeptStatement {
+        std::unique_ptr<SQLite::Statement> statement;
+        uint64_t lastUse = 0;
+    };
+    static bool inUse(const KeptStatement&) { return false; }
+    static bool inUse(const RawStatement& kept) { return kept.inUse; }
+    // A full cache lets go of the statement whose last run lies furthest back, not of all of them:
+    // the lookups that run all the time stay prepared however many other texts come and go (a
+    // save's updates name the columns that changed, and so make texts of their own). A statement
+    // being stepped is kept, as its caller still steps it.
+    template <typename Kept>
+    static void evictLeastRecent(std::unordered_map<std::string, Kept>& kept) {
+        auto oldest = kept.end();
+        for (auto at = kept.begin(); at != kept.end(); ++at)
+            if (!inUse(at->second) && (oldest == kept.end() || at->second.lastUse < oldest->second.lastUse)) oldest = at;
+        if (oldest != kept.end()) kept.erase(oldest);
+    }
     // Every row inserted, updated or deleted on this connection, a trigger's too (a table with a
     // trigger is never emptied by the shortcut that passes the hook by).
     // The engine names the row by its new id only when an update changes a row's id: nothing
@@ -190,11 +208,142 @@ private:
     static inline std::atomic<uint64_t> nextSerial{0};
     std::vector<Watched> watched;
     static constexpr size_t kMaxStatements = 256;
-    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements;
+    // The runs of the connection's kept statements, counted: which one ran last.
+    uint64_t uses = 0;
+    std::unordered_map<std::string, KeptStatement> statements;
     std::unordered_map<std::string, RawStatement> rawStatements;
+
+public:
+    // The read transaction that a ReadScope began on this connection (see ReadScope::kBound):
+    // whether one is open; when the connection began holding them (a stretch goes on while each
+    // new one follows the end of the last within the bound); when the last one ended; until when
+    // the connection holds none, after a stretch of the bound.
+    struct ReadHold {
+        bool open = false;
+        bool heldBefore = false;
+        std::chrono::steady_clock::time_point stretchStart{};
+        std::chrono::steady_clock::time_point lastEnd{};
+        std::chrono::steady_clock::time_point freeUntil{};
+    };
+    ReadHold read;
+    // The statements of this connection that stepRows is stepping: a read inside one of them
+    // answers from its snapshot.
+    int stepping = 0;
+    // The scope's BEGIN and COMMIT, prepared at their first use.
+    StatementPtr beginRead;
+    StatementPtr commitRead;
 };
 
 thread_local std::string SqliteService::lastError;
+
+namespace {
+
+// --- The read transactions of ReadScope ---
+
+// The ReadScopes open on this thread, and the clock of their bound.
+thread_local int readScopes = 0;
+thread_local std::function<std::chrono::steady_clock::time_point()> readClock;
+
+std::chrono::steady_clock::time_point readNow() {
+    return readClock ? readClock() : std::chrono::steady_clock::now();
+}
+
+// Runs the connection's own BEGIN or COMMIT, prepared at its first use: true when it ran.
+bool runOwn(SqliteConnection& c, SqliteConnection::StatementPtr& st, const char* sql) {
+    if (!st) {
+        sqlite3_stmt* made = nullptr;
+        const int rc = sqlite3_prepare_v3(c.db.getHandle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &made, nullptr);
+        SqliteConnection::StatementPtr prepared(made);
+        if (rc != SQLITE_OK) return false;
+        st = std::move(prepared);
+    }
+    const int rc = sqlite3_step(st.get());
+    sqlite3_reset(st.get());
+    return rc == SQLITE_DONE;
+}
+
+// Ends the scope's read transaction on the connection, when one is open.
+void endRead(SqliteConnection& c) {
+    if (!c.read.open) return;
+    c.read.open = false;
+    c.read.lastEnd = readNow();
+    sqlite3* handle = c.db.getHandle();
+    if (sqlite3_get_autocommit(handle)) return;  // the engine ended it (after a failed statement)
+    // It wrote nothing: rolled back when its commit fails, nothing is lost.
+    if (!runOwn(c, c.commitRead, "COMMIT") && !sqlite3_get_autocommit(handle))
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// A plain read: a statement that writes nothing and reads as a SELECT (or WITH ... SELECT) does,
+// which a read transaction may hold. Any other statement (a PRAGMA among them) runs outside it.
+bool isPlainRead(const std::string& sql, sqlite3_stmt* st) {
+    if (!sqlite3_stmt_readonly(st)) return false;
+    const size_t at = sql.find_first_not_of(" \t\r\n");
+    if (at == std::string::npos) return false;
+    auto startsWith = [&](std::string_view word) {
+        if (sql.size() - at < word.size()) return false;
+        for (size_t i = 0; i < word.size(); ++i) {
+            char ch = sql[at + i];
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+            if (ch != word[i]) return false;
+        }
+        return true;
+    };
+    return startsWith("SELECT") || startsWith("WITH");
+}
+
+// Before a statement of the store's runs on the connection: inside a ReadScope, a plain read
+// joins the connection's read transaction (begun here when none is open), unless the connection
+// has held read transactions for the bound, and then holds none for as long again; any other
+// statement ends it first.
+void beforeRead(SqliteConnection& c, const std::string& sql, sqlite3_stmt* st) {
+    if (readScopes == 0) return;
+    if (!isPlainRead(sql, st)) {
+        endRead(c);
+        return;
+    }
+    sqlite3* handle = c.db.getHandle();
+    if (c.read.open && sqlite3_get_autocommit(handle)) {
+        c.read.open = false;
+        c.read.lastEnd = readNow();
+    }
+    constexpr auto bound = SqliteService::ReadScope::kBound;
+    if (c.read.open) {
+        // A read inside a read being stepped answers from that one's snapshot.
+        if (c.stepping > 0) return;
+        const auto now = readNow();
+        if (now - c.read.stretchStart < bound) return;
+        endRead(c);
+        c.read.freeUntil = now + bound;
+        return;
+    }
+    // A transaction of the store's own (a write) holds its reads, and a statement being stepped
+    // holds its snapshot until it is done.
+    if (!sqlite3_get_autocommit(handle) || c.stepping > 0) return;
+    const auto now = readNow();
+    if (now < c.read.freeUntil) return;
+    const bool continues = c.read.heldBefore && now - c.read.lastEnd < bound;
+    if (continues && now - c.read.stretchStart >= bound) {
+        c.read.freeUntil = now + bound;
+        return;
+    }
+    // Without its BEGIN the read runs on its own, as outside a scope.
+    if (!runOwn(c, c.beginRead, "BEGIN")) return;
+    if (!continues) c.read.stretchStart = now;
+    c.read.open = true;
+    c.read.heldBefore = true;
+}
+
+// Counts a statement being stepped on the connection while it lives.
+struct Stepping {
+    SqliteConnection& c;
+    explicit Stepping(SqliteConnection& connection) : c(connection) { ++c.stepping; }
+    ~Stepping() { --c.stepping; }
+    Stepping(const Stepping&) = delete;
+    Stepping& operator=(const Stepping&) = delete;
+};
+
+}  // namespace
 
 SqlCursor::Type SqlCursor::type(int column) const {
     switch (sqlite3_column_type(static_cast<sqlite3_stmt*>(statement_), column)) {
@@ -266,13 +415,18 @@ std::vector<DynValue> SqlCursor::rowValues() const {
 }
 
 std::shared_ptr<const void> SqlCursor::memo() const {
+    const std::shared_ptr<const void>* kept = keptMemo();
+    return kept ? *kept : nullptr;
+}
+
+const std::shared_ptr<const void>* SqlCursor::keptMemo() const {
     if (!memo_ || !memo_->value) return nullptr;
     const int prepared = sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement_), SQLITE_STMTSTATUS_REPREPARE, 0);
     if (prepared != memo_->preparedAt) {
         memo_->value.reset();
         return nullptr;
     }
-    return memo_->value;
+    return &memo_->value;
 }
 
 void SqlCursor::keepMemo(std::shared_ptr<const void> value) const {
@@ -320,6 +474,12 @@ struct Engine {
     uint64_t generation = 0;
 };
 thread_local Engine engine;
+
+// Ends the scopes' read transactions on this thread's connections.
+void endThreadReads() {
+    if (engine.main) endRead(*engine.main);
+    if (engine.local) endRead(*engine.local);
+}
 
 // The engine keeps figures of its memory, which the program never reads, under a lock of the whole
 // process at every allocation and release; a lookup of a wide row makes about one of each per text
@@ -478,6 +638,8 @@ bool initialImportRunning() {
 }
 
 void pause() {
+    // No snapshot is held through the wait.
+    endThreadReads();
     ++lockWaitCount;
     if (retryPause) return retryPause(SqliteService::kRetryPauseMs);
     std::this_thread::sleep_for(std::chrono::milliseconds(SqliteService::kRetryPauseMs));
@@ -578,15 +740,18 @@ void recordPlan(SqliteConnection& c, const std::string& sql, const SqlValues& va
     recorder(sql, details);
 }
 
-// Resets the statement and drops its bound values when the run leaves, however it leaves.
+// Resets the statement when the run leaves, however it leaves; with views bound (texts that the
+// caller keeps only until the run ends) it also drops them. Values bound as copies stay: every
+// placeholder is bound again before the next run (bindValues binds all of them or none).
 struct RawRunDone {
     sqlite3_stmt* st;
-    explicit RawRunDone(sqlite3_stmt* statement) : st(statement) {}
+    bool dropViews;
+    RawRunDone(sqlite3_stmt* statement, bool viewsBound) : st(statement), dropViews(viewsBound) {}
     RawRunDone(const RawRunDone&) = delete;
     RawRunDone& operator=(const RawRunDone&) = delete;
     ~RawRunDone() {
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+        if (dropViews) sqlite3_clear_bindings(st);
     }
 };
 
@@ -598,9 +763,11 @@ void stepRows(SqliteConnection& c, const std::string& sql, const SqlValues& valu
     recordPlan(c, sql, values);
     const SqliteConnection::Raw prepared = c.preparedRaw(sql);
     sqlite3_stmt* st = prepared.statement();
-    const RawRunDone done{st};
+    beforeRead(c, sql, st);
+    const RawRunDone done{st, false};
     bindAllRaw(st, values);
     const SqlCursor cursor(st, (prepared.*kept)());
+    const Stepping stepping(c);
     for (;;) {
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
@@ -624,6 +791,7 @@ void scan(SqliteConnection& c, const std::string& sql, const SqlValues& values,
 // Every statement of a text without bound values; a placeholder in it is refused rather than
 // silently bound to NULL.
 void executeAll(SqliteConnection& c, const std::string& sql) {
+    endRead(c);
     sqlite3* handle = c.db.getHandle();
     const char* rest = sql.c_str();
     while (rest && *rest) {
@@ -653,6 +821,7 @@ void execute(SqliteConnection& c, const std::string& sql, const SqlValues& value
         executeAll(c, sql);
         return;
     }
+    endRead(c);
     recordPlan(c, sql, values);
     SQLite::Statement& st = c.prepared(sql);
     ResetWhenDone done{st};
@@ -699,11 +868,12 @@ void bindViews(sqlite3_stmt* st, const SqlValueViews& values) {
 }
 
 void executeViews(SqliteConnection& c, const std::string& sql, const SqlValueViews& values) {
+    endRead(c);
     if (planRecorder) recordPlan(c, sql, copiesOf(values));
     const SqliteConnection::Raw prepared = c.preparedRaw(sql);
     sqlite3_stmt* st = prepared.statement();
     // No view of the caller's texts stays with the statement.
-    const RawRunDone done{st};
+    const RawRunDone done{st, true};
     bindViews(st, values);
     for (;;) {
         const int rc = sqlite3_step(st);
@@ -788,6 +958,8 @@ void rollback(SqliteConnection& c) {
 // while locked (see runInTransaction). A connection already inside a transaction is joined:
 // that transaction decides for it.
 std::string transaction(const std::function<std::string()>& work, const std::vector<SqliteConnection*>& all) {
+    // A scope's read transaction is no transaction to join: it ends before BEGIN IMMEDIATE.
+    for (SqliteConnection* c : all) endRead(*c);
     std::vector<SqliteConnection*> own;
     for (SqliteConnection* c : all)
         if (!inTransactionOn(*c)) own.push_back(c);
@@ -1081,6 +1253,7 @@ bool SqliteService::openNew(const std::string& dbName) {
 }
 
 void SqliteService::close() {
+    endThreadReads();
     // No checkpoint holds the files meanwhile: the last connection to leave them merges the log.
     const WalCheckpointer::Hold hold;
     engine.main.reset();
@@ -1092,6 +1265,7 @@ void SqliteService::close() {
 
 void SqliteService::release() {
     if (!isOpen()) return;
+    endThreadReads();
     KeptPair pair{std::move(engine.mainPath), std::move(engine.main), std::move(engine.local)};
     const uint64_t generation = engine.generation;
     engine.dbName.clear();
@@ -1355,6 +1529,34 @@ bool SqliteService::keyIsTableNameId(std::string_view tableName) {
 
 void SqliteService::setInitialImportCheck(bool (*isInitialImportRunning)()) {
     initialImportCheck.store(isInitialImportRunning);
+}
+
+SqliteService::ReadScope::ReadScope() { ++readScopes; }
+
+SqliteService::ReadScope::~ReadScope() {
+    if (--readScopes == 0) endThreadReads();
+}
+
+bool SqliteService::ReadScope::isOpen() { return readScopes > 0; }
+
+bool SqliteService::ReadScope::holdsReadTransaction(bool isLocal) {
+    const std::unique_ptr<SqliteConnection>& c = isLocal ? engine.local : engine.main;
+    return c && c->read.open && !sqlite3_get_autocommit(c->db.getHandle());
+}
+
+void SqliteService::ReadScope::beforeWait(std::string_view what) {
+    endThreadReads();
+#ifndef NDEBUG
+    if (readScopes > 0)
+        throw std::logic_error("A read scope of the store is open across " + std::string(what) +
+                               ": a piece of work's reads must end before it waits");
+#else
+    (void)what;
+#endif
+}
+
+void SqliteService::ReadScope::setClockForTest(std::function<std::chrono::steady_clock::time_point()> now) {
+    readClock = std::move(now);
 }
 
 SqliteService::SingleAttempt::SingleAttempt() { ++singleAttempts; }

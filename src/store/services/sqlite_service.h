@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -114,6 +115,9 @@ public:
     // What was kept for the statement while its columns stayed the same; null when nothing was or
     // it has been prepared again since.
     std::shared_ptr<const void> memo() const;
+    // The same as it is kept with the statement, without a copy (for a reader that asks at every
+    // row): valid while the statement is being stepped and nothing is kept in its place.
+    const std::shared_ptr<const void>* keptMemo() const;
     // Keeps value with the statement (nothing when the statement keeps nothing).
     void keepMemo(std::shared_ptr<const void> value) const;
     // The engine's statement, for the engine's own readers (sqlite_cursor_value.h).
@@ -353,6 +357,45 @@ public:
         ~SingleAttempt();
         SingleAttempt(const SingleAttempt&) = delete;
         SingleAttempt& operator=(const SingleAttempt&) = delete;
+    };
+
+    // While one lives on this thread, the reads of one piece of work (a preview with its rows, a
+    // scan's lookups, a list page with its counts, a report) share a read transaction on each of the
+    // thread's connections: BEGIN, then the first read takes the snapshot that the following reads
+    // answer from, and the write-ahead log's read mark is taken once for them rather than at every
+    // statement. A head and its rows so come from one moment. The transaction ends
+    //   - before any other statement on that connection (a write, BEGIN IMMEDIATE, a transaction of
+    //     runInTransaction, a statement that is not a plain SELECT), which runs as it would without
+    //     the scope; the reads after it begin a new one;
+    //   - at the first read once kBound has passed since the connection began holding read
+    //     transactions: that read and those of the next kBound run each on its own, as without a
+    //     scope, before a transaction is begun again. So no snapshot is older than kBound when it
+    //     is read, and a checkpoint and the log's new start are never held back longer than that,
+    //     also for work that reads for longer or pieces of work that follow each other closely;
+    //   - before a wait (the pause between two attempts after a lock, a flow's suspension: see
+    //     beforeWait), when the outermost scope ends, and when the folder is released or closed.
+    // Meant for work that runs straight through on its thread, never across a co_await or a user's
+    // action. Scopes nest: the outermost one holds the transactions. Durability, locking and every
+    // check of a read stay as they are: a read inside a scope fails as it would outside.
+    class ReadScope {
+    public:
+        static constexpr std::chrono::milliseconds kBound{50};
+        ReadScope();
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+        // Whether one is open on this thread.
+        static bool isOpen();
+        // Whether a read transaction of a scope is open on this thread's connection.
+        static bool holdsReadTransaction(bool isLocal = false);
+        // Where the thread's work is about to wait (what names the wait): the read transactions of
+        // the thread end now. In a Debug build a scope still open then is a fault of its code:
+        // throws std::logic_error naming the wait (a flow that suspends at a co_await with a scope
+        // open then fails there).
+        static void beforeWait(std::string_view what);
+        // Test seam: the clock the bound is measured on (null: the steady clock), for this thread.
+        static void setClockForTest(std::function<std::chrono::steady_clock::time_point()> now);
     };
 
     // Test seam: called on this thread before each run of a statement with the attempt number.

@@ -131,6 +131,47 @@ TEST_F(BackgroundTest, AJobRunsOnAWorkerAndTheFlowResumesOnTheWindowThread) {
     }
 }
 
+Task<void> waitInsideAReadScope(BackgroundRun* run) {
+    try {
+        SqliteService::ReadScope scope;
+        EXPECT_TRUE(SqliteService::trySelectSqlSync("SELECT count(*) AS n FROM [Color]").ok());
+        run->folder = SqliteService::ReadScope::holdsReadTransaction() ? "held" : "not held";
+        co_await background(std::function<void()>([run] { run->jobThread = std::this_thread::get_id(); }));
+        run->value = SqliteService::ReadScope::holdsReadTransaction() ? 1 : 0;
+    } catch (const std::exception& e) {
+        run->caught = e.what();
+    }
+    run->end();
+}
+
+// A flow that waits with a piece of work's read scope open fails at the wait in a Debug build,
+// before the job starts; in every build no read transaction is held through the wait.
+TEST_F(BackgroundTest, AFlowThatWaitsWithAReadScopeOpenFailsThereInADebugBuild) {
+    QEventLoop loop;
+    BackgroundRun run;
+    run.loop = &loop;
+    spawn(waitInsideAReadScope(&run), [&run](const std::string& text) {
+        run.errors.push_back(text);
+        run.end();
+    });
+    // Only a guard against a flow that never comes back.
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (!run.ended) loop.exec();
+    BackgroundWorker::waitAll();
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(run.errors.empty());
+    EXPECT_EQ(run.folder, "held");
+    EXPECT_FALSE(SqliteService::ReadScope::holdsReadTransaction());
+#ifndef NDEBUG
+    EXPECT_THAT(run.caught, HasSubstr("a flow's wait for a background job"));
+    EXPECT_EQ(run.jobThread, std::thread::id());
+#else
+    EXPECT_EQ(run.caught, "");
+    EXPECT_NE(run.jobThread, std::thread::id());
+    EXPECT_EQ(run.value, 0);
+#endif
+}
+
 // What a background job answered, the loop run until its flow ends.
 template <typename T>
 T answerOf(std::function<T()> job) {

@@ -166,6 +166,7 @@ TEST_F(AgentPosLDAOTest, AReadOfAClosedStoreIsAnErrorNeverNoAgent) {
     EXPECT_EQ(AgentPosLDAO::getList().error(), closed);
     EXPECT_EQ(AgentPosLDAO::countAll().error(), closed);
     EXPECT_EQ(AgentPosLDAO::getMap().error(), closed);
+    EXPECT_EQ(AgentPosLDAO::getListed().error(), closed);
     reopenStore();
     EXPECT_TRUE(must(AgentPosLDAO::getSync(agent.id)));
 }
@@ -241,9 +242,16 @@ TEST_F(AgentPosListTest, PagesHoldOnlyAgentsWithACodeByOrderThenCode) {
         {{.filter = "%"}, {"BO"}},
         {{.filter = "_"}, {"DAN"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(agentCodes(must(AgentPosLDAO::getList(c.options))), c.expected)
+    for (const Case& c : cases) {
+        const std::vector<AgentPos> agents = must(AgentPosLDAO::getList(c.options));
+        EXPECT_EQ(agentCodes(agents), c.expected)
             << c.options.count << "/" << c.options.filter << "/" << c.options.offset;
+        // What the till's list reads of the same agents, in the same order.
+        std::vector<AgentPosLDAO::Listed> listed;
+        for (const AgentPos& a : agents) listed.push_back({a.id, a.agentCode, a.name});
+        EXPECT_EQ(must(AgentPosLDAO::getListed(c.options)), listed)
+            << c.options.count << "/" << c.options.filter << "/" << c.options.offset;
+    }
 
     // The table browse sees every row, by agentPosId.
     const auto all = must(AgentPosLDAO::getListFilter(0, {}));

@@ -17,6 +17,7 @@
 #include "model/dictionary/expression_solver.h"
 #include "store/dao_client/process_ldao.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -36,8 +37,10 @@ void mustSave(ProcessBL& process) {
 void ReportRun::run(IsolateArgs& args, const Body& body, Options options) {
     ProcessBL process = BaseBL::getProcessAndRestoreEnvironment(args);
     ReportRun report(process);
-    // The list counts of the folder are asked once for the run's many reads, not once a record.
+    // The list counts of the folder are asked once for the run's many reads, not once a record,
+    // and the reads share read transactions (each ended by the run's saves and by its bound).
     RecordReadBatch counts;
+    SqliteService::ReadScope reads;
     try {
         if (!options.bodyStarts) report.start();
         body(report, args);

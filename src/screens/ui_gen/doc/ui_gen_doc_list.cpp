@@ -22,6 +22,7 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -263,8 +264,10 @@ Result<std::vector<Doc>> UiGenDoc::filterPage(const GenRequest& r, const DocFilt
 
 Task<GenCards> UiGenDoc::genListGetCards(GenRequest r) {
     // The page is read at one moment: each list count of the folder is asked once for all its
-    // records (the documents, their rows and payments), not once per record.
+    // records (the documents, their rows and payments), not once per record, and its reads share
+    // one snapshot. Nothing here waits.
     RecordReadBatch batch;
+    SqliteService::ReadScope reads;
     Result<std::vector<Doc>> docs = std::vector<Doc>{};
     try {
         const std::string search = Field::stringGet(r.controls, kSearch);

@@ -20,6 +20,7 @@
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/lookup_code_ldao.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -40,6 +41,8 @@ GenControls UiGenDocPreview::genPreviewGetControls(bool isSelect, std::int64_t o
     LogService::debugPrint("UiGenDocPreview.genPreviewGetControls objectId: " + std::to_string(objectId));
     GenControls controls;
     if (objectId < 0) return controls;
+    // The head, its rows, totals, payments and attachments are read from one snapshot.
+    SqliteService::ReadScope reads;
     Result<std::optional<Doc>> loaded = DocLDAO::get(objectId);
     if (!loaded.ok() || !loaded.value()) {
         const std::string line = "ERROR genListPreview: the document id " + std::to_string(objectId) + " does not exist";

@@ -22,6 +22,7 @@
 #include "screens/ui_gen/ui_tools.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -190,7 +191,9 @@ GenCardPtr UiGenDocSelect::card(const Doc& doc, DocCardPage& page) const {
 }
 
 Task<GenCards> UiGenDocSelect::genListGetCards(GenRequest r) {
+    // The page's reads share their counts and one snapshot; nothing here waits.
     RecordReadBatch batch;
+    SqliteService::ReadScope reads;
     Result<std::vector<Doc>> docs = std::vector<Doc>{};
     try {
         docs = readDocs(selectAction, filter, r.count, r.offset);

@@ -140,16 +140,17 @@ UiGenAgentSelect::UiGenAgentSelect() : GenListForm(GenListForms::agentSelect) {
 Task<std::string> UiGenAgentSelect::genListGetTitle(GenRequest) { co_return TS::l("179^Select an agent"); }
 
 Task<GenCards> UiGenAgentSelect::genListGetCards(GenRequest r) {
-    Result<std::vector<AgentPos>> agents =
-        AgentPosLDAO::getList({.count = r.count, .filter = r.filter, .isDeleted = false, .offset = r.offset});
+    // A card shows the agent's code and name; the whole agent is read again when it is chosen.
+    Result<std::vector<AgentPosLDAO::Listed>> agents =
+        AgentPosLDAO::getListed({.count = r.count, .filter = r.filter, .isDeleted = false, .offset = r.offset});
     if (!agents.ok()) co_return getErrorCards(agents.error());
     GenCards cards;
     cards.reserve(agents->size());
-    for (const AgentPos& agent : agents.value()) cards.push_back(agentCard(agent, r.parentTableName));
+    for (const AgentPosLDAO::Listed& agent : agents.value()) cards.push_back(agentCard(agent, r.parentTableName));
     co_return cards;
 }
 
-std::string UiGenAgentSelect::shownName(const AgentPos& agent) {
+std::string UiGenAgentSelect::shownName(const AgentPosLDAO::Listed& agent) {
     return agent.name.empty() ? StringTools::toProper(agent.agentCode) : agent.name;
 }
 
@@ -165,7 +166,7 @@ bool UiGenAgentSelect::samePassword(std::string_view typed, std::string_view sto
     return differs == 0u;
 }
 
-GenCardPtr UiGenAgentSelect::agentCard(const AgentPos& agent, const std::string& parentTableName) {
+GenCardPtr UiGenAgentSelect::agentCard(const AgentPosLDAO::Listed& agent, const std::string& parentTableName) {
     const std::shared_ptr<const AgentPos>& current = SessionService::agentPos();
     const ArgbColor colour = current && current->id == agent.id ? kCurrentBlue : kOtherBlueGrey;
     const std::string name = shownName(agent);

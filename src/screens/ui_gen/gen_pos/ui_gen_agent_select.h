@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/om_api/agent_pos.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "store/dao_client/agent_pos_ldao.h"
 
 namespace neska {
 
@@ -29,9 +29,9 @@ public:
     static constexpr ArgbColor kOtherBlueGrey = 0xFF607D8B;
 
     // The card of one agent, for a list opened with that parent table name.
-    static GenCardPtr agentCard(const AgentPos& agent, const std::string& parentTableName);
+    static GenCardPtr agentCard(const AgentPosLDAO::Listed& agent, const std::string& parentTableName);
     // The name, or the code in proper case when the agent has no name.
-    static std::string shownName(const AgentPos& agent);
+    static std::string shownName(const AgentPosLDAO::Listed& agent);
     // Compares every character of the longer text whatever differs first, so that the time
     // taken tells neither where the texts differ nor how long the stored one is.
     static bool samePassword(std::string_view typed, std::string_view stored);

@@ -16,6 +16,7 @@
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
+#include "store/services/sqlite_service.h"
 #include "support/widget_app.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
 #include "ui/simple_form_generator/gen/ui/shared/toast_overlay.h"
@@ -66,6 +67,17 @@ Task<void> pushAndKeep(PageRef page, RouteSettings route, ResultBox out, std::sh
 }
 
 Task<void> askAndKeep(PageRef page, PopupRequest popup, TextBox out) { *out = co_await page.popup(std::move(popup)); }
+
+// Asks with a piece of work's read scope open across the wait; what the wait threw is kept as
+// "caught: " and its text.
+Task<void> askInsideAReadScope(PageRef page, TextBox out) {
+    try {
+        const SqliteService::ReadScope reads;
+        *out = co_await page.popup(PopupRequest{"", "Delete it?", {"Yes", "No"}});
+    } catch (const std::logic_error& e) {
+        *out = std::string("caught: ") + e.what();
+    }
+}
 
 Task<void> waitForClick(PageRef, QPushButton* release) { co_await qCoro(release, &QPushButton::clicked); }
 
@@ -204,6 +216,32 @@ TEST_F(PageStackTest, APopupAnswersTheButtonPressedOrNothingWhenDismissed) {
         if (end != End::pageGone) stack->pop();
         QTest::qWait(0);
     }
+}
+
+// A flow that waits for a pop-up's answer with a read scope open fails at that wait in a Debug
+// build, the scope gone with the failure; a release build ends the scope's read transactions
+// there and waits for the answer as without it.
+TEST_F(PageStackTest, AFlowThatWaitsForAnAnswerWithAReadScopeOpenFailsThereInADebugBuild) {
+    auto out = std::make_shared<std::optional<std::string>>();
+    spawn(askInsideAReadScope(stack->topHost()->ref(), out), {});
+    auto* dialog = pageAt(0)->findChild<QDialog*>("popup");
+    ASSERT_NE(dialog, nullptr);
+#ifndef NDEBUG
+    ASSERT_TRUE(out->has_value());
+    EXPECT_EQ(**out, "caught: A read scope of the store is open across a flow's wait for a page's answer: a "
+                     "piece of work's reads must end before it waits");
+    EXPECT_FALSE(SqliteService::ReadScope::isOpen());
+    QTest::mouseClick(dialog->findChild<QPushButton*>("popupButton"), Qt::LeftButton);
+    QTest::qWait(0);
+    EXPECT_EQ(**out, "caught: A read scope of the store is open across a flow's wait for a page's answer: a "
+                     "piece of work's reads must end before it waits");
+#else
+    EXPECT_FALSE(out->has_value());
+    QTest::mouseClick(dialog->findChild<QPushButton*>("popupButton"), Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return out->has_value(); }));
+    EXPECT_EQ(**out, "Yes");
+    EXPECT_FALSE(SqliteService::ReadScope::isOpen());
+#endif
 }
 
 TEST_F(PageStackTest, APopupThatIsNotDismissibleStaysOnEscape) {

@@ -15,6 +15,7 @@
 #include "base/services/log_service.h"
 #include "base/services/toast.h"
 #include "base/services/translation_service.h"
+#include "store/services/sqlite_service.h"
 #include "ui/simple_form_generator/gen/pages/gen_page.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
@@ -59,7 +60,12 @@ struct AnswerAwaiter {
     std::shared_ptr<Answer<T>> answer;
 
     bool await_ready() const noexcept { return answer->done; }
-    void await_suspend(std::coroutine_handle<> flow) noexcept { answer->waiting = flow; }
+    // The flow waits for the user: no read of the store's stays open through it (a fault in a
+    // Debug build, thrown here into the flow).
+    void await_suspend(std::coroutine_handle<> flow) {
+        SqliteService::ReadScope::beforeWait("a flow's wait for a page's answer");
+        answer->waiting = flow;
+    }
     T await_resume() { return answer->value ? std::move(*answer->value) : T{}; }
 };
 
