@@ -8,7 +8,7 @@ TemplateReceipt::TemplateReceipt() : InvoiceTemplate("receipt", {"ticket"}, "100
 // name or address takes the lines it needs: a name of one line (38 high at size 32) is padded to
 // 40 and the four address lines (112 at size 24) to 120, 160 in all. The payments are a grid of
 // one row too, so that a ticket paid in many ways prints every payment: one line of them (28 high)
-// is padded to 40. The defines are pieces of JSON objects that the elements paste in with "@"; no
+// is padded to 40. So is the closing text, whose agent's name may take two lines. The defines are pieces of JSON objects that the elements paste in with "@"; no
 // name begins another, and none holds a "[" (the document output drops the text before it).
 std::string_view TemplateReceipt::templateText() const {
     static constexpr std::string_view text = R"LAYOUT(define typeText = "type": "text"
@@ -108,10 +108,14 @@ define borderTopBottom = "borders": {"top": {"color": "#000000", "width": 1}, "b
   },
   {"type": "emptySpace", "width": 510, "height": 20},
   {
-    "type": "row", "width": 510, "height": 80,
-    "children": [
-      {@typeText, "text": "You was served by {{D.agentName}}\nThank you for your visit!\n\n.", "width": 510, "height": 80,
-       @textSmallCenter}
+    "type": "datagrid", "columnWidths": [510], "autoHeights": true,
+    "rows": [
+      {
+        "data": "plain",
+        "columns": [
+          {@typeText, "text": "You was served by {{D.agentName}}\nThank you for your visit!\n\n.", @textSmallCenter}
+        ]
+      }
     ]
   }
 ]

@@ -403,6 +403,10 @@ TEST_F(PrintedDocumentTest, EveryLayoutPrintsWholeNamesAndAddresses) {
                     {"CC", "Credit card", 80},
                     {"MEAL", "Meal voucher", 50.4},
                     {"GIFT", "Gift voucher", 25}};
+    // The agent who served, named at length: the receipt's closing text takes the lines it needs.
+    const std::string agent = "Marie-Christine Vandenbroucke-Lefebvre";
+    storeCode("AGENT", "AG1", agent, 0);
+    const std::string closing = "You was served by " + agent + " Thank you for your visit!";
     std::string paid;
     for (const auto& p : payments) {
         storeCode("PAYMODE", p.code, p.name, 1);
@@ -414,7 +418,7 @@ TEST_F(PrintedDocumentTest, EveryLayoutPrintsWholeNamesAndAddresses) {
         bool address;          // the customer's address
         bool baseAndVat;       // the totals of base and VAT
         bool iban;             // the company's bank account, the last of its details under its name
-        bool payments;
+        bool payments;         // the payments, and the closing text with the agent's name
     } cases[] = {{"ticket", 2, true, true, true, false},
                  {"classic_code_description_qty_price_amount", 2, true, true, true, false},
                  {"classic_description_amount", 2, true, true, true, false},
@@ -442,9 +446,11 @@ TEST_F(PrintedDocumentTest, EveryLayoutPrintsWholeNamesAndAddresses) {
         ASSERT_EQ(customer.size(), 60u);
         const std::string id = "A" + std::to_string(++n);
         storeCustomer(id, customer, "BE", "0876543210", "Avenue Louise 54", "1050", "Ixelles");
-        const Doc doc = storeDocument(
+        Doc doc = storeDocument(
             "FAC", id, {{.name = "Desk", .qty = 2, .price = 150}, {.name = "Lamp", .price = 40, .vatPc = 6}});
         ASSERT_DOUBLE_EQ(doc.amountToPay, 405.4);
+        doc.agentCode = "AG1";
+        ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
         for (const auto& p : payments) test::storePayment(doc, p.code, p.amount);
         for (const auto& c : cases) {
             SCOPED_TRACE(c.layout);
@@ -458,7 +464,8 @@ TEST_F(PrintedDocumentTest, EveryLayoutPrintsWholeNamesAndAddresses) {
             // cut off its box is missing.
             std::map<std::string, size_t> wanted;
             for (const auto& [shown, times] : {std::pair{customer, c.customerNames}, std::pair{company, size_t{1}},
-                                               std::pair{paid, c.payments ? size_t{1} : size_t{0}}})
+                                               std::pair{paid, c.payments ? size_t{1} : size_t{0}},
+                                               std::pair{closing, c.payments ? size_t{1} : size_t{0}}})
                 for (const std::string& w : wordsOf(shown)) wanted[w] += times;
             std::string missing;
             for (const auto& [w, times] : wanted) {
