@@ -236,7 +236,10 @@ TEST(PluginLibraryBudgetTest, HostileTextListAndMapWorkEndsWithinTheCallsLimits)
         const ChildRun run = runInChild(program, limits);
         EXPECT_EQ(run.ended, "");
         EXPECT_NE(run.answer.find("ERROR"), std::string::npos) << run.answer;
-        EXPECT_NE(run.answer.find(c.expected), std::string::npos) << run.answer;
+        // A sanitized build runs the work several times slower: there the call's clock, its other
+        // limit, may stop it before its step budget does.
+        const bool clockFirst = kSanitized && c.expected == kOverSteps && run.answer.find(kOverClock) != std::string::npos;
+        if (!clockFirst) EXPECT_NE(run.answer.find(c.expected), std::string::npos) << run.answer;
         EXPECT_EQ(run.next, "00007 ababab 1999");
         if (!kSanitized) {
             EXPECT_LE(run.millis, kMillis + kLateMs);
