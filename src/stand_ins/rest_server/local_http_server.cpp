@@ -1,7 +1,9 @@
 #include "stand_ins/rest_server/local_http_server.h"
 
 #include <chrono>
+#include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace neska::stand_in {
 
@@ -53,7 +55,13 @@ void LocalHttpServer::dispatch(const std::string& method, const httplib::Request
     }
     // The request object is the server's own (not a constant); its matches belong to our routing.
     const_cast<httplib::Request&>(req).matches = matches;
-    handler(req, res);
+    try {
+        handler(req, res);
+    } catch (const std::exception& e) {
+        // A request the handler could not serve (out of memory among others) answers why.
+        res.status = 500;
+        res.set_content(std::string("Exception: the request could not be served: ") + e.what(), "text/plain");
+    }
 }
 
 void LocalHttpServer::start(int port) {

@@ -29,6 +29,7 @@ std::string routePattern(const std::string& path) {
 std::optional<RestServer::Json> RestServer::bodyJson(const httplib::Request& req, httplib::Response& res) {
     std::string refused;
     Json body = parseJson<Json>(req.body, "the body", refused);
+    if (refused.empty() && body.is_discarded()) refused = "the body is not valid JSON";
     if (refused.empty()) return body;
     res.status = 400;
     res.set_content("Exception: " + refused, "text/plain");

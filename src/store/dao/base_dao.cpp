@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <exception>
+#include <new>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/services/internet_service.h"
 #include "base/services/log_service.h"
@@ -259,7 +262,7 @@ void BaseDAO::readList(const ApiParam& apiParam, const ServerTable& table, int64
         if (response.statusCode != 200) throw Failure(InternetService::responseErrorMessage(response));
 
         // JSON is UTF-8 unless the answer names another charset.
-        const std::string text = response.charset().empty() ? response.body : response.bodyText();
+        const std::string text = response.charset().empty() ? std::move(response.body) : response.bodyText();
         int64_t count = 0;
         try {
             Json body;
@@ -267,6 +270,8 @@ void BaseDAO::readList(const ApiParam& apiParam, const ServerTable& table, int64
                 body = parseJson<Json>(text, "The server's answer");
             } catch (const Json::parse_error& e) {
                 throw Failure("The server's answer is not valid JSON (byte " + std::to_string(e.byte) + ")");
+            } catch (const Json::out_of_range&) {
+                throw Failure("The server's answer holds a number beyond what a number can hold");
             }
             if (!body.is_array()) throw Failure("The server's answer is not a list");
             for (const Json& element : body) {
@@ -283,8 +288,12 @@ void BaseDAO::readList(const ApiParam& apiParam, const ServerTable& table, int64
             }
         } catch (const std::exception& e) {
             // The answer's values stay out of the log: only where it failed.
-            LogService::exception(daoCall + " -> \n" + e.what(), "#0 " + std::string(table.daoName) + ".getList");
-            throw Failure(e.what());
+            const std::string why = dynamic_cast<const std::bad_alloc*>(&e)
+                                        ? "The server's answer of " + std::to_string(text.size() >> 20) +
+                                              " MB is too large to read in the memory left"
+                                        : std::string(e.what());
+            LogService::exception(daoCall + " -> \n" + why, "#0 " + std::string(table.daoName) + ".getList");
+            throw Failure(why);
         }
         perf.print("-> " + std::to_string(count) + " " + std::string(table.plural), true);
     } catch (...) {

@@ -33,9 +33,13 @@ constexpr long kLimitMb = 256;
 
 enum class Via { import, layoutFile, standInList, standInFilter, deepDefine, pastedDefine };
 
+// The second record of a hostile server page or posted list, after a sound first one.
+enum class Page { nested, infinite, notANumber, cutShort, tensOfMegabytes };
+
 struct Hostile {
     const char* name;
     Via via;
+    Page page;
     std::string expected;  // a part of the error text (its line breaks as blanks)
     const char* stored;    // what of the hostile text is kept
     const char* next;      // the answer to a sound request after it
@@ -43,22 +47,44 @@ struct Hostile {
 
 const std::vector<Hostile>& cases() {
     static const std::vector<Hostile> all = {
-        {"a server page with a record nested 100,000 deep", Via::import,
+        {"a server page with a record nested 100,000 deep", Via::import, Page::nested,
          "status 3: The server's answer is nested more than 512 levels deep", "0 journals", "status 2 , 1 journals"},
         // The variables of a layout whose elements cannot be read are kept: none reaches a page.
-        {"a layout nested 100,000 deep", Via::layoutFile,
+        {"a layout nested 100,000 deep", Via::layoutFile, Page::nested,
          "Error in the PDF template 'deep.layout': The layout nests lists and maps more than 200 levels deep",
          "0 elements 1 variables", "1 elements"},
-        {"a list posted to the stand-in nested 100,000 deep", Via::standInList,
+        {"a server page with an id of 1e309", Via::import, Page::infinite,
+         "status 3: The server's answer holds a number beyond what a number can hold", "0 journals",
+         "status 2 , 1 journals"},
+        {"a server page with an id of NaN", Via::import, Page::notANumber,
+         "status 3: The server's answer is not valid JSON", "0 journals",
+         "status 2 , 1 journals"},
+        {"a server page cut short", Via::import, Page::cutShort, "status 3: The server's answer is not valid JSON", "0 journals", "status 2 , 1 journals"},
+        {"a server page with a name of 80 MB", Via::import, Page::tensOfMegabytes,
+         "status 3: The server's answer of 80 MB is too large to read in the memory left", "0 journals",
+         "status 2 , 1 journals"},
+        {"a list posted to the stand-in nested 100,000 deep", Via::standInList, Page::nested,
          "400 Exception: the body is nested more than 512 levels deep", "0 journals", "200, 1 journals"},
-        {"a filter of 200,000 nested parentheses", Via::standInFilter,
+        {"a list posted to the stand-in with an id of 1e309", Via::standInList, Page::infinite,
+         "400 Exception: the body is not valid JSON",
+         "0 journals", "200, 1 journals"},
+        {"a list posted to the stand-in with an id of NaN", Via::standInList, Page::notANumber,
+         "400 Exception: the body is not valid JSON",
+         "0 journals", "200, 1 journals"},
+        {"a list posted to the stand-in cut short", Via::standInList, Page::cutShort,
+         "400 Exception: the body is not valid JSON", "0 journals",
+         "200, 1 journals"},
+        {"a list posted to the stand-in with a name of 40 MB", Via::standInList, Page::tensOfMegabytes,
+         "500 Exception: the request could not be served: std::bad_alloc",
+         "0 journals", "200, 1 journals"},
+        {"a filter of 200,000 nested parentheses", Via::standInFilter, Page::nested,
          "400 Exception: Invalid filter: the filter is nested more than 512 levels deep", "-", "200"},
         // The document output reads the element list from the first "[" on, here the define's.
-        {"a define nested 100,000 deep", Via::deepDefine,
+        {"a define nested 100,000 deep", Via::deepDefine, Page::nested,
          "The define 'deep' nests lists and maps more than 200 levels deep, more than a page can show | Error in the PDF "
          "template 'defined.layout': The layout nests lists and maps more than 200 levels deep",
          "0 elements 0 variables", "1 elements "},
-        {"a 16 KB define pasted 131,072 times", Via::pastedDefine,
+        {"a 16 KB define pasted 131,072 times", Via::pastedDefine, Page::nested,
          "The layout's defines expand to more than 8 MB | Error in the PDF template 'defined.layout': The layout's "
          "defines expand to more than 8 MB",
          "0 elements 1 variables", "1 elements "},
@@ -79,6 +105,26 @@ std::string nested(int levels) {
 std::string journalJson(const std::string& code, int64_t sqlid, const std::string& extra = "") {
     return R"({"sqlid":)" + std::to_string(sqlid) + R"(,"jnl":")" + code + R"(","type":"CI","name":"server )" + code +
            R"(","uuid":"uuid-)" + code + R"(","s_moduid":"ZZ01")" + extra + "}";
+}
+
+// The records of a hostile page or list: a sound one, then the hostile one (a text of megabytes
+// for Page::tensOfMegabytes).
+std::string hostileRecords(Page page, std::size_t megabytes = 40) {
+    const std::string sound = journalJson("PAGE1", 1) + ",";
+    auto withId = [](const std::string& id) {
+        std::string j = journalJson("PAGE2", 2);
+        j.replace(j.find("\"sqlid\":2"), 9, "\"sqlid\":" + id);
+        return j;
+    };
+    switch (page) {
+    case Page::nested: return sound + journalJson("PAGE2", 2, R"(,"name2":)" + nested(100'000));
+    case Page::infinite: return sound + withId("1e309");
+    case Page::notANumber: return sound + withId("NaN");
+    case Page::cutShort: return sound + journalJson("PAGE2", 2).substr(0, 30);
+    case Page::tensOfMegabytes:
+        return sound + journalJson("PAGE2", 2, R"(,"name2":")" + std::string(megabytes << 20, 'x') + "\"");
+    }
+    return sound;
 }
 
 // A layout of one element; the define lines before it.
@@ -119,7 +165,8 @@ TEST_F(HostileInputChild, RunsOneCase) {
         // A folder that has imported before: the run goes to the import worker.
         test::storeJournal("VF", "CI");
         rest.setTableAnswer("jnl", 2, 2);
-        rest.answerGet("jnl", "[" + journalJson("PAGE1", 1) + "," + journalJson("PAGE2", 2, R"(,"name2":)" + nested(100'000)) + "]");
+        // Read whole, a page of 40 MB still fits in the child's memory: twice that does not.
+        rest.answerGet("jnl", "[" + hostileRecords(c.page, 80) + "]");
         test::limitThisChild({.memoryMb = kLimitMb});
         const Synchronization run = test::endedRun(SyncServiceImport::importAll(true));
         answer = "status " + std::to_string(run.status) + ": " + run.errorMessage;
@@ -142,7 +189,7 @@ TEST_F(HostileInputChild, RunsOneCase) {
     }
     case Via::standInList: {
         test::limitThisChild({.memoryMb = kLimitMb});
-        answer = answerOf(post("jnl/list?safe=true", "[" + journalJson("DEEP", 0, R"(,"name2":)" + nested(100'000)) + "]"));
+        answer = answerOf(post("jnl/list?safe=true", "[" + hostileRecords(c.page) + "]"));
         stored = std::to_string(rest.tables().live("jnl").size()) + " journals";
         next = std::to_string(post("jnl/list?safe=true", "[" + journalJson("SOUND", 0) + "]").statusCode) + ", " +
                std::to_string(rest.tables().live("jnl").size()) + " journals";
@@ -205,7 +252,9 @@ TEST(HostileInputTest, NestedOrExpandedTextsEndWithAnErrorAndTheProgramStillAnsw
         EXPECT_EQ(o.said("STORED"), c.stored);
         EXPECT_EQ(o.said("NEXT"), c.next);
         const long grew = std::atol(o.said("GREW-MB").c_str());
-        if (test::memoryLimitsHold()) EXPECT_LT(grew, kLimitMb / 2) << answer;
+        // A text of tens of megabytes is read until the child's limit ends it; any other stops early.
+        const long most = c.page == Page::tensOfMegabytes ? kLimitMb : kLimitMb / 2;
+        if (test::memoryLimitsHold()) EXPECT_LT(grew, most) << answer;
         std::printf("%-52s %4ld MB  %s\n", c.name, grew, answer.substr(0, 100).c_str());
     }
 }
