@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +15,7 @@
 #include "logic/plugin/interpreter/plugin_program.h"
 #include "logic/plugin/interpreter/plugin_vm.h"
 #include "logic/plugin/runtime/bridge_functions/bridge_declarations.h"
+#include "support/limited_child.h"
 #include "support/process_memory.h"
 
 namespace neska {
@@ -146,69 +144,31 @@ struct ChildRun {
     long grewMb = 0;
 };
 
-void writeLine(int fd, const std::string& line) {
-    const std::string text = line + "\n";
-    size_t at = 0;
-    while (at < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-        if (n <= 0) return;
-        at += static_cast<size_t>(n);
-    }
-}
-
 // Runs main() of the program in a child process, its address space and processor time bounded,
-// then normal() in the same runtime; what the child saw, line by line through a pipe.
+// then normal() in the same runtime; what the child saw, line by line.
 ChildRun runInChild(const Program& program, const Limits& limits) {
-    ChildRun run;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        run.ended = "no pipe";
-        return run;
-    }
-    const pid_t pid = fork();
-    if (pid < 0) {
-        run.ended = "no fork";
-        return run;
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
+    const test::ChildOutcome child = test::runForked([&]() -> std::string {
         // What the plug-in prints goes nowhere.
         const int none = ::open("/dev/null", O_WRONLY);
         if (none >= 0) dup2(none, STDERR_FILENO);
         // The plug-in's 1 s, and ten times that of processor time before the child is killed.
-        const rlimit cpu{10, 12};
-        setrlimit(RLIMIT_CPU, &cpu);
+        test::limitCpuSeconds(10);
         Runtime rt(program, limits);
         const long before = statusKb("VmRSS:");
-        if (!kSanitized) {
-            const auto most = static_cast<rlim_t>(statusKb("VmSize:") + (kLimitMb + kMarginMb + 256) * 1024) * 1024;
-            const rlimit as{most, most};
-            setrlimit(RLIMIT_AS, &as);
-        }
+        if (!kSanitized) test::limitAddressSpaceBeyondUse((kLimitMb + kMarginMb + 256) * 1024LL * 1024LL);
         const auto start = std::chrono::steady_clock::now();
         auto r = rt.call("main", {});
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        std::string answer = r.ok() ? toText(r.value()) : "ERROR " + r.error();
+        const std::string answer = r.ok() ? toText(r.value()) : "ERROR " + r.error();
         auto again = rt.call("normal", {});
         const std::string next = again.ok() ? toText(again.value()) : "ERROR " + again.error();
-        writeLine(fds[1], answer.substr(0, 300));
-        writeLine(fds[1], next);
-        writeLine(fds[1], std::to_string(took.count()));
-        writeLine(fds[1], std::to_string((statusKb("VmHWM:") - before) / 1024));
-        ::close(fds[1]);
-        _exit(0);
-    }
-    ::close(fds[1]);
-    std::string out;
-    std::array<char, 4096> buf{};
-    ssize_t n;
-    while ((n = ::read(fds[0], buf.data(), buf.size())) > 0) out.append(buf.data(), static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        run.ended = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : "status " + std::to_string(status);
+        return answer.substr(0, 300) + "\n" + next + "\n" + std::to_string(took.count()) + "\n" +
+               std::to_string((statusKb("VmHWM:") - before) / 1024) + "\n";
+    });
+    ChildRun run;
+    if (!child.endedNormally()) run.ended = child.how();
     std::vector<std::string> lines;
+    const std::string& out = child.output;
     for (size_t at = 0; at < out.size();) {
         const size_t nl = out.find('\n', at);
         lines.push_back(out.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
