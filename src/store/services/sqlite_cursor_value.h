@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <new>
 #include <string_view>
 
 #include "store/services/sqlite_service.h"
@@ -18,21 +19,23 @@ namespace neska {
         case SQLITE_INTEGER: return {SqlCursor::Type::Integer, sqlite3_value_int64(v), 0.0, {}};
         case SQLITE_FLOAT: return {SqlCursor::Type::Real, 0, sqlite3_value_double(v), {}};
         case SQLITE_NULL: return {};
-        case SQLITE_TEXT:
-            // A UTF-8 text's bytes as they are stored: the engine's text would first be copied
-            // to end it with a zero, which a view does not need.
-            if (sqlite3_value_encoding(v) == SQLITE_UTF8) {
-                const auto* bytes = static_cast<const char*>(sqlite3_value_blob(v));
-                const int size = sqlite3_value_bytes(v);
-                return {SqlCursor::Type::Text, 0, 0.0,
-                        bytes ? std::string_view(bytes, static_cast<size_t>(size)) : std::string_view()};
-            }
-            [[fallthrough]];
+        case SQLITE_TEXT: {
+            // A text read from its row ends with a zero already: the engine hands out its bytes
+            // as they are, and converts (or ends with a zero) only a text of another encoding or
+            // one read from an overflow page. No bytes for a text that has some is a conversion
+            // that found no memory: never read as an empty text.
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const int size = sqlite3_value_bytes(v);
+            if (!bytes && size > 0) throw std::bad_alloc();
+            return {SqlCursor::Type::Text, 0, 0.0,
+                    bytes ? std::string_view(bytes, static_cast<size_t>(size)) : std::string_view()};
+        }
         default: {
             const bool blob = sqlite3_value_type(v) == SQLITE_BLOB;
             const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            const std::string_view text = bytes ? std::string_view(bytes, static_cast<size_t>(sqlite3_value_bytes(v)))
-                                                : std::string_view();
+            const int size = sqlite3_value_bytes(v);
+            if (!bytes && size > 0) throw std::bad_alloc();
+            const std::string_view text = bytes ? std::string_view(bytes, static_cast<size_t>(size)) : std::string_view();
             return {blob ? SqlCursor::Type::Blob : SqlCursor::Type::Text, 0, 0.0, text};
         }
     }
