@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -687,12 +689,14 @@ struct PlanStep {
     int countSlot = -1;
     // What a row's read asks of the field, kept here so that a row touches its step alone (a
     // dictionary field is large, and a record has a hundred of them): the field's name (the
-    // plan's table holds it), whether it is a list and one sized by its data, and the member's
-    // reader when the value is written straight into it.
+    // plan's table holds it), whether it is a list and one sized by its data, and, when the value
+    // is written straight into the member, where the member's reader finds it from the record's
+    // own address: the same in every record of the plan's class (no record class has a virtual
+    // base), so that a row reaches each member without a call.
     std::string_view name{};
     bool list = false;
     bool sizedByData = false;
-    const void* (*ref)(const BaseConvert&) = nullptr;
+    std::ptrdiff_t offset = 0;
 };
 
 struct ReadPlan {
@@ -727,10 +731,11 @@ struct StandardAccessors {
 const StandardAccessors& standardAccessors();
 
 // The plan of a row whose columns find(name, next) finds (the first column of that name, or
-// none), read into a record of that schema: the fields in the dictionary's order, the id, then
-// the common fields.
+// none), read into a record of the schema of sample (the record about to be read): the fields in
+// the dictionary's order, the id, then the common fields.
 template <typename Find>
-void makePlan(ReadPlan& plan, const DicTable& table, const RecordSchema& schema, Find&& find) {
+void makePlan(ReadPlan& plan, const DicTable& table, const BaseConvert& sample, Find&& find) {
+    const RecordSchema& schema = sample.schema();
     const DicFieldMap& fields = table.fields();
     plan.fields = &fields;
     plan.fieldCount = fields.size();
@@ -759,7 +764,9 @@ void makePlan(ReadPlan& plan, const DicTable& table, const RecordSchema& schema,
             } else if (f.set.target_type() == *standard.listSet && f.resize.target_type() == *standard.listResize) {
                 step.direct = directList(f, *info);
             }
-            if (step.direct != Direct::none) step.ref = info->ref;
+            if (step.direct != Direct::none) {
+                step.offset = static_cast<const char*>(info->ref(sample)) - reinterpret_cast<const char*>(&sample);
+            }
         }
         if (f.isList() && f.repeatCountKey != "0") {
             auto known = std::find_if(plan.countKeys.begin(), plan.countKeys.end(),
@@ -803,10 +810,11 @@ const StandardAccessors& standardAccessors() {
     return standard;
 }
 
+// The member that the field's reader hands out (as const), reached at its offset: the plan's
+// direct steps are used only on a record of the class the plan was made for (readWithPlan).
 template <typename T>
 T& memberOf(const PlanStep& step, BaseConvert& record) {
-    // The member belongs to the record being filled: ref only hands it out as const.
-    return *static_cast<T*>(const_cast<void*>(step.ref(record)));
+    return *std::launder(reinterpret_cast<T*>(reinterpret_cast<char*>(&record) + step.offset));
 }
 
 // Writes the value straight into the member, as the standard setter would (the plan chose the
@@ -1016,8 +1024,9 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_p
 // are not those it was made for. The fields only grow by computed ones once made. holder is set
 // to what holds the plan: the statement's memo, looked at in place (a row's read counts no
 // holder of it), or made for a new plan.
-const ReadPlan* planOf(const SqlCursor& row, const std::shared_ptr<const DicTable>& table, const RecordSchema& schema,
+const ReadPlan* planOf(const SqlCursor& row, const std::shared_ptr<const DicTable>& table, const BaseConvert& record,
                        std::shared_ptr<const void>& made, const std::shared_ptr<const void>*& holder) {
+    const RecordSchema& schema = record.schema();
     const DicFieldMap& fields = table->fields();
     if (const std::shared_ptr<const void>* memo = row.keptMemo()) {
         const auto* kept = static_cast<const ReadPlan*>(memo->get());
@@ -1035,7 +1044,7 @@ const ReadPlan* planOf(const SqlCursor& row, const std::shared_ptr<const DicTabl
     for (int i = 0; i < n; ++i) names.emplace_back(row.columnName(i));
     std::map<std::string_view, size_t, std::less<>> first;
     for (size_t i = 0; i < names.size(); ++i) first.emplace(names[i], i);  // the first of a name wins
-    makePlan(*plan, *table, schema, [&first](std::string_view name, size_t&) -> std::optional<size_t> {
+    makePlan(*plan, *table, record, [&first](std::string_view name, size_t&) -> std::optional<size_t> {
         auto it = first.find(name);
         if (it == first.end()) return std::nullopt;
         return it->second;
@@ -1334,7 +1343,7 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlRow& row, const 
     int64_t index = -1;  // the list element being read; -1 for a single value
     try {
         ReadPlan plan;
-        makePlan(plan, table, record.schema(),
+        makePlan(plan, table, record,
                  [&row](std::string_view name, size_t& next) { return row.position(name, next); });
         readWithPlan(
             record, plan, nullptr, [&row](int column) { return cellOf(row.at(static_cast<size_t>(column))); },
@@ -1354,7 +1363,7 @@ std::string SqliteService::getObj(BaseConvert& record, const SqlCursor& row,
     const std::shared_ptr<const void>* holder = nullptr;
     const ReadPlan* plan = nullptr;
     try {
-        plan = planOf(row, table, record.schema(), made, holder);
+        plan = planOf(row, table, record, made, holder);
         readWithPlan(record, *plan, holder, [&row](int column) { return cellOf(row, column); }, fieldName, index);
         return "";
     } catch (const std::exception& e) {
