@@ -11,6 +11,7 @@
 
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "store/services/sqlite_service.h"
 #include "model/dictionary/expression_solver.h"
 #include "model/dictionary/tables/dic_item.h"
 #include "model/dictionary/tables/dic_third_party.h"
@@ -65,6 +66,9 @@ Task<GenCards> UiGenItem::genListGetCards(GenRequest r) {
 GenCards UiGenItemList::genListGetCards(const std::vector<std::string>& codes, std::int64_t count,
                                         const std::string& filter, std::int64_t offset,
                                         const std::optional<GenPageKey>& after) {
+    // The page is read at one moment: its items, their suppliers and settings from one snapshot
+    // of each connection, the write-ahead log's read mark taken once. Nothing here waits.
+    SqliteService::ReadScope reads;
     Result<bool> finalShown = ItemLDAO::isFinalPriceDisplayed();
     if (!finalShown.ok()) return UiTools::genListCardError(finalShown.error());
 

@@ -16,6 +16,7 @@
 #include "screens/ui_gen/field/field.h"
 #include "store/dao_client/base_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "store/services/sqlite_service.h"
 
 namespace neska {
 
@@ -88,6 +89,8 @@ GenCardPtr UiGenThirdParty::card(const ThirdParty& t) {
 }
 
 Task<GenCards> UiGenThirdParty::genListGetCards(GenRequest r) {
+    // The page is read at one moment, its reads in one read transaction. Nothing here waits.
+    SqliteService::ReadScope reads;
     const BaseLDAO::DeletedSleepFilter keywords = BaseLDAO::getDeletedSleepFilter(r.filter);
     ThirdPartyListOptions options{.count = r.count,
                                   .filter = keywords.rest,
