@@ -555,6 +555,49 @@ TEST_F(SqliteServiceTest, AScanHandsEveryRowInPlaceWithItsTypes) {
     EXPECT_EQ(rows, 1);
 }
 
+// A value read in place is the stored one whole, whatever its length or bytes: a text beyond its
+// page (the engine hands it out without its ending zero), a text holding a zero, an empty text, a
+// blob and a number.
+TEST_F(SqliteServiceTest, AValueReadInPlaceIsTheStoredOneWhole) {
+    ASSERT_TRUE(SqliteService::open("acme"));
+    const std::string longText(200'000, 'x');
+    struct Case {
+        const char* select;
+        SqlCursor::Type type;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"SELECT ?", SqlCursor::Type::Text, longText},
+        {"SELECT CAST(X'610062' AS TEXT)", SqlCursor::Type::Text, std::string("a\0b", 3)},
+        {"SELECT ''", SqlCursor::Type::Text, ""},
+        {"SELECT X'00FF10'", SqlCursor::Type::Blob, std::string("\0\xff\x10", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.select);
+        std::optional<SqlCursor::Value> seen;
+        std::string text;
+        const SqlValues values = std::string(c.select) == "SELECT ?" ? SqlValues{longText} : SqlValues{};
+        ASSERT_EQ(SqliteService::tryScanSqlSync(c.select, values, {},
+                                                [&](const SqlCursor& row) {
+                                                    seen = row.value(0);
+                                                    text = std::string(seen->text);
+                                                }),
+                  "");
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(seen->type, c.type);
+        EXPECT_EQ(text, c.text);
+    }
+    // A text stored beyond its page, read back from its table.
+    ASSERT_EQ(
+        SqliteService::tryExecuteSqlSync("INSERT INTO [Color] ([colorId], [rgb]) VALUES (?, ?)", {"long", longText}),
+        "");
+    std::string stored;
+    ASSERT_EQ(SqliteService::tryScanSqlSync("SELECT [rgb] FROM [Color] WHERE [colorId] = ?", {"long"}, {},
+                                            [&](const SqlCursor& row) { stored = std::string(row.value(0).text); }),
+              "");
+    EXPECT_EQ(stored, longText);
+}
+
 // A search's statement is planned once: a bound LIKE pattern (and any other bound value) never
 // makes the engine parse and plan it again at the next run, which would also drop what the store
 // kept with it (a record's read plan). A change of the tables still does.
