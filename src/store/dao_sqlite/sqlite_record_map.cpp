@@ -12,7 +12,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -814,7 +813,7 @@ const StandardAccessors& standardAccessors() {
 // direct steps are used only on a record of the class the plan was made for (readWithPlan).
 template <typename T>
 T& memberOf(const PlanStep& step, BaseConvert& record) {
-    return *std::launder(reinterpret_cast<T*>(reinterpret_cast<char*>(&record) + step.offset));
+    return *reinterpret_cast<T*>(reinterpret_cast<char*>(&record) + step.offset);
 }
 
 // Writes the value straight into the member, as the standard setter would (the plan chose the

@@ -8,8 +8,9 @@ TemplateReceipt::TemplateReceipt() : InvoiceTemplate("receipt", {"ticket"}, "100
 // name or address takes the lines it needs: a name of one line (38 high at size 32) is padded to
 // 40 and the four address lines (112 at size 24) to 120, 160 in all. The payments are a grid of
 // one row too, so that a ticket paid in many ways prints every payment: one line of them (28 high)
-// is padded to 40. So is the closing text, whose agent's name may take two lines. The defines are pieces of JSON objects that the elements paste in with "@"; no
-// name begins another, and none holds a "[" (the document output drops the text before it).
+// is padded to 40. So is the closing text, whose agent's name may take two lines. The defines are
+// pieces of JSON objects that the elements paste in with "@"; no name begins another, and none
+// holds a "[" (the document output drops the text before it).
 std::string_view TemplateReceipt::templateText() const {
     static constexpr std::string_view text = R"LAYOUT(define typeText = "type": "text"
 define pad5left = "padding": {"left": 5}
