@@ -15,6 +15,7 @@
 #include "base/services/log_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
+#include "logic/invoice/pdf/layout_depth.h"
 #include "logic/layout/layout_template.h"
 #include "logic/layout/layout_variables.h"
 #include "model/dictionary/computed_fields.h"
@@ -246,6 +247,16 @@ std::string InvoiceText::replaceDefinedVars(const std::string& layoutText) {
         if (q != std::string::npos) text.erase(0, q);
     }
     return text;
+}
+
+std::string InvoiceText::tooLargeToRead(const std::string& layoutText) {
+    if (layoutTextTooDeep(layoutText)) return layoutTooDeepText();
+    try {
+        if (layoutTextTooDeep(replaceDefinedVars(layoutText))) return layoutTooDeepText();
+    } catch (const LayoutTooLarge& e) {
+        return e.what();
+    }
+    return "";
 }
 
 Result<std::string> InvoiceText::replaceExpression(const std::string& text, bool printIfEmpty) {

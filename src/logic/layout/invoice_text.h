@@ -33,6 +33,10 @@ public:
     // The JSON part of the layout text with the defined macros pasted in; LayoutTooLarge when
     // they paste more than kMaxLayoutExpansion.
     static std::string replaceDefinedVars(const std::string& layoutText);
+    // "" when every reader of the layout text can take it, else the refusal: the text, or what its
+    // macros paste, nests deeper than kMaxLayoutDepth, or the macros paste too much. Whether it is
+    // JSON at all is left to the reader that fills it.
+    static std::string tooLargeToRead(const std::string& layoutText);
     // The arithmetic pass then the expression pass on a text; fails on arithmetic that does not
     // compute.
     Result<std::string> replaceExpression(const std::string& text, bool printIfEmpty = true);

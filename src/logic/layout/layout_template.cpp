@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/services/log_service.h"
-#include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
+#include "logic/invoice/pdf/layout_depth.h"
 #include "logic/layout/layout_variables.h"
 
 namespace neska {
@@ -101,13 +101,6 @@ bool jsonNestedDeeperThan(const Json& value, int maxDepth) {
             if (x.is_structured()) work.emplace_back(&x, depth + 1);
     }
     return false;
-}
-
-bool layoutTextTooDeep(std::string_view text) { return jsonDepth(text, kMaxLayoutDepth) > kMaxLayoutDepth; }
-
-std::string layoutTooDeepText(std::string_view what) {
-    return std::string(what) + " nests lists and maps more than " + std::to_string(kMaxLayoutDepth) +
-           " levels deep, more than a page can show";
 }
 
 std::string unreadableLayoutText(std::string_view why) {

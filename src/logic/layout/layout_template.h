@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "logic/invoice/pdf/layout_depth.h"
+
 namespace neska {
 
 using Json = nlohmann::ordered_json;
@@ -32,15 +34,8 @@ private:
     mutable std::unique_ptr<Json> value_;
 };
 
-// Layouts are user and server data: lists and maps nested deeper than this, far past what a page
-// can show, are refused before anything walks them (the walkers recurse).
-inline constexpr int kMaxLayoutDepth = 200;
 // Whether the JSON nests lists and maps deeper than maxDepth, found without recursion.
 bool jsonNestedDeeperThan(const Json& value, int maxDepth);
-// Whether a layout's text nests them deeper than kMaxLayoutDepth, found before anything is built.
-bool layoutTextTooDeep(std::string_view text);
-// The refusal's text, of the layout or of a part of it ("The define 'x'").
-std::string layoutTooDeepText(std::string_view what = "The layout");
 // What the designer shows, and a save answers, for a layout text the reader refused with why:
 // such a text is neither edited nor stored over.
 std::string unreadableLayoutText(std::string_view why);

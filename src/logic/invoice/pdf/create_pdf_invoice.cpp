@@ -27,6 +27,7 @@
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "base/tools/stack_trace.h"
+#include "logic/invoice/pdf/layout_depth.h"
 #include "logic/invoice/pdf/pdf_page.h"
 #include "logic/invoice/pdf/pdf_text.h"
 #include "logic/invoice/pdf/styles/border_style.h"
@@ -377,6 +378,8 @@ QByteArray render(const std::string& filledText) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         fail("The PDF output needs the GUI application (the offscreen platform will do)");
     }
+    // Refused before anything is built: the drawing recurses once a level.
+    if (layoutTextTooDeep(filledText)) fail(layoutTooDeepText());
     json layout = json::parse(filledText);
     if (!layout.is_array()) fail("The layout is not a JSON list");
     std::vector<json> elements;

@@ -9,6 +9,7 @@
 
 #include "base/services/log_service.h"
 #include "base/tools/string_tools.h"
+#include "logic/invoice/pdf/layout_depth.h"
 #include "logic/layout/layout_template.h"
 
 namespace neska {

@@ -10,6 +10,8 @@
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
 #include "logic/layout/invoice_templates/invoice_template.h"
+#include "logic/layout/invoice_text.h"
+#include "logic/layout/layout_template.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
@@ -376,6 +378,8 @@ Task<std::int64_t> UiGenSettingsLayout::genFormSave(GenRequest r) {
     }
     if (ticket) {
         record.valueComment = Field::stringGet(r.controls, "json");
+        if (std::string refused = InvoiceText::tooLargeToRead(*record.valueComment); !refused.empty())
+            co_return refuse(unreadableLayoutText(refused));
     } else if (!pendingTemplateJson.empty() && pendingTemplateJson != kRefresh) {
         record.valueComment = pendingTemplateJson;
     } else if (std::unique_ptr<InvoiceTemplate> picked =

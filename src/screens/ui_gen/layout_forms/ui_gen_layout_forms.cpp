@@ -13,6 +13,7 @@
 #include "base/tools/dyn_value.h"
 #include "base/tools/json_depth.h"
 #include "base/tools/string_tools.h"
+#include "logic/layout/invoice_text.h"
 #include "logic/layout/layout_template.h"
 #include "model/om_api/lookup_code.h"
 #include "screens/ui_gen/field/field.h"
@@ -269,8 +270,10 @@ Task<GenControls> LayoutJsonEditorForm::genFormGetControls(GenRequest r) {
             GenRequest save;
             save.controls = std::move(list);
             save.context = context;
-            co_await LayoutJsonEditorForm().genFormSave(std::move(save));
-            co_return std::string();
+            LayoutJsonEditorForm form;
+            co_await form.genFormSave(std::move(save));
+            // A refused text stays in the editor, and the refusal is shown.
+            co_return form.lastError;
         },
         {.fieldName = kSaveField}));
     Field::finishRow(controls);
@@ -278,7 +281,13 @@ Task<GenControls> LayoutJsonEditorForm::genFormGetControls(GenRequest r) {
 }
 
 Task<std::int64_t> LayoutJsonEditorForm::genFormSave(GenRequest r) {
+    lastError.clear();
     const std::string text = StringTools::trim(Field::stringGet(r.controls, kJsonField));
+    // A text that no reader of layouts would take is not handed back to be stored.
+    if (std::string refused = InvoiceText::tooLargeToRead(text); !refused.empty()) {
+        lastError = unreadableLayoutText(refused);
+        co_return std::int64_t{0};
+    }
     if (!text.empty()) {
         // Only a test: a template with "define" lines is not plain JSON, and is kept all the same.
         try {

@@ -329,6 +329,41 @@ TEST_F(LayoutFormsTest, TheJsonEditorHandsBackItsTrimmedTextJsonOrNot) {
     }
 }
 
+// A text that no reader of layouts takes (nested past what any page shows, by itself or through
+// what its macros paste) stays in the editor with the refusal, and nothing is handed back to be
+// stored; a text just under the bound is handed back.
+TEST_F(LayoutFormsTest, TheJsonEditorKeepsALayoutThatTheReadersRefuse) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool refused;
+    };
+    const std::string deepDefine = "define d = " + nested(150) + "\n[{\"type\": \"text\", \"x\": [[[@d]]], \"y\": @d}]";
+    const Case cases[] = {
+        {"nested 100,000 deep", nested(100'000), true},
+        {"a define pasted past the bound", "define d = " + nested(150) + "\n[" + nested(60).insert(60, "@d") + "]", true},
+        {"just under the bound", nested(200), false},
+        {"a define within it", deepDefine, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RecordingPageHost page;
+        GenControls controls = open(editor, 7, GenArgs{{"json", DynValue(std::string(kLayoutText))}});
+        Field::setControlValue(controls, c.text, LayoutJsonEditorForm::kJsonField);
+        const std::string answer = press(controls, LayoutJsonEditorForm::kSaveField, page);
+        if (c.refused) {
+            EXPECT_EQ(answer.rfind("This layout cannot be read", 0), 0u) << answer.substr(0, 200);
+            EXPECT_NE(answer.find("more than 200 levels deep"), std::string::npos) << answer.substr(0, 200);
+            EXPECT_TRUE(page.closes.empty());
+        } else {
+            EXPECT_EQ(answer, "");
+            ASSERT_EQ(page.closes.size(), 1u);
+            EXPECT_EQ(std::get<std::string>(page.closes[0]), c.text);
+        }
+    }
+}
+
 TEST_F(LayoutFormsTest, TheTextEditorCopiesAPickedPlaceholderAndHandsBackTheTrimmedText) {
     GenListForm::registerForm(std::make_shared<UiGenSettingsLabelFields>());
     std::vector<std::string> clipboard;

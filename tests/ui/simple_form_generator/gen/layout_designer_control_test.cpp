@@ -151,6 +151,39 @@ TEST_F(LayoutDesignerControlTest, ThePdfButtonWritesThePreviewFileAndOpensIt) {
     EXPECT_TRUE(r->pdfButton()->isEnabled());
 }
 
+// A stored layout nested far past the bound, printed through the templates page's PDF button: the
+// drawing, which recurses once a level, is never reached; a pop-up says why, no file is opened, and
+// the next layout prints.
+TEST_F(LayoutDesignerControlTest, ThePdfButtonRefusesALayoutNestedPastTheBound) {
+    // Columns in columns, 50,000 deep: each a real element that the drawing would enter.
+    std::string columns;
+    for (int i = 0; i < 50000; ++i) columns += "{\"type\": \"column\", \"children\": [";
+    columns += "{\"type\": \"text\", \"text\": \"x\"}";
+    for (int i = 0; i < 50000; ++i) columns += "]}";
+    const std::string deepRows = "[" + columns + "]";
+    const std::string deepDefine = "define inner = " + columns + "\n[{\"type\": \"column\", \"children\": [@inner]}]";
+    for (const std::string& text : {deepRows, deepDefine}) {
+        SCOPED_TRACE(text.substr(0, 12));
+        page.popups.clear();
+        auto w = layOut(designer(text, true, false));
+        auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+        ASSERT_NE(r, nullptr);
+        QTest::mouseClick(r->pdfButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(opened.empty());
+        ASSERT_EQ(page.popups.size(), 1u);
+        EXPECT_EQ(page.popups[0].message.rfind("Error generating PDF:", 0), 0u) << page.popups[0].message;
+        EXPECT_NE(page.popups[0].message.find("more than 200 levels deep"), std::string::npos) << page.popups[0].message;
+        EXPECT_TRUE(r->pdfButton()->isEnabled());
+    }
+    auto w = layOut(designer(InvoiceTemplates::getTemplate(), true, false));
+    auto* r = qobject_cast<LayoutDesignerControl*>(w->renderer("layout"));
+    ASSERT_NE(r, nullptr);
+    QTest::mouseClick(r->pdfButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(opened.size(), 1u);
+}
+
 // The designer's own PDF button fills the layout's placeholders from the unsaved preview
 // document, not from a document of the folder, and opens the one preview file.
 TEST_F(LayoutDesignerControlTest, TheDesignersPdfIsFilledFromThePreviewDocument) {
