@@ -1,6 +1,6 @@
 // Drives the program's window into named states on fresh fixture folders and writes each as a PNG
 // (scripts/screens runs it under Xvfb with the fonts pinned).
-// Usage: neska_screen_states --list | [--out FOLDER] STATE...
+// Usage: neska_screen_states --list | [--out FOLDER] [--language E|F|N] STATE...
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -45,6 +45,7 @@
 #include "base/services/file_tools.h"
 #include "logic/services/settings_service.h"
 #include "base/services/session_service.h"
+#include "base/services/translation_service.h"
 #include "base/services/shared_pref.h"
 #include "logic/services/login_service.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
@@ -302,10 +303,18 @@ const std::vector<ScreenState>& states() {
     return all;
 }
 
+// The session language each state starts in (--language): its folder's first user takes it.
+std::string& startLanguage() {
+    static std::string language = "E";
+    return language;
+}
+
 // The program's folders (documents, configuration, working folder) in a fresh folder of the state.
 class Fixture {
 public:
     Fixture() {
+        SessionService::setLanguage(startLanguage());
+        TS::setLanguage(startLanguage());
         if (!dir_.isValid()) throw std::runtime_error("cannot make a temporary folder");
         const std::filesystem::path top = dir_.path().toStdString();
         for (const char* sub : {"documents", "config", "work"}) std::filesystem::create_directories(top / sub);
@@ -451,6 +460,7 @@ std::string render(const ScreenState& state, const QString& file) {
 int run(int argc, char** argv) {
     std::vector<std::string> names;
     QString out = QDir::currentPath();
+    std::string language = "E";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--list") {
@@ -459,8 +469,14 @@ int run(int argc, char** argv) {
         }
         if (arg == "--out" && i + 1 < argc) {
             out = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--language" && i + 1 < argc) {
+            language = argv[++i];
+            if (language != "E" && language != "F" && language != "N") {
+                std::cerr << "screens: the language is E, F or N\n";
+                return 2;
+            }
         } else if (!arg.empty() && arg[0] == '-') {
-            std::cerr << "usage: neska_screen_states --list | [--out FOLDER] [STATE...]\n";
+            std::cerr << "usage: neska_screen_states --list | [--out FOLDER] [--language E|F|N] [STATE...]\n";
             return 2;
         } else {
             names.push_back(arg);
@@ -492,10 +508,13 @@ int run(int argc, char** argv) {
     SessionService::setSqlite(true);
     SessionService::setVersion("1.0.0", "43");
     QDir().mkpath(out);
+    // Every state's folder starts in that language; its pictures are named after it.
+    startLanguage() = language;
+    const QString suffix = language == "E" ? QString() : QString::fromStdString("-" + language);
 
     int failed = 0;
     for (const ScreenState* s : chosen) {
-        const QString file = QDir(out).filePath(QString::fromStdString(s->name) + ".png");
+        const QString file = QDir(out).filePath(QString::fromStdString(s->name) + suffix + ".png");
         std::string error;
         try {
             error = render(*s, file);
