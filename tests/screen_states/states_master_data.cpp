@@ -219,6 +219,20 @@ std::vector<ScreenState> masterDataStates() {
          mdOpenList(1280, true, 800), mdSearch("broucke", 1)},
         {"third-party-search-400", "the same search on a phone, 400 wide: the one customer found, the list alone",
          mdOpenList(400, true, 800), mdSearch("broucke", 1)},
+        {"third-party-search-400-preview", "the customer found on a phone tapped: its preview in the list's place, "
+                                           "the name, contact and e-mail unbroken",
+         mdOpenList(400, true, 800), [](QWidget& w) -> std::string {
+             if (std::string e = mdSearch("broucke", 1)(w); !e.empty()) return e;
+             GenListPage* page = shownListPage(w);
+             CardListView* cards = page->list()->list()->cardView();
+             QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
+                               cards->visualRect(cards->model()->index(0, 0)).center());
+             if (!QTest::qWaitFor([&] { return page->shownLayout() == ListLayout::phonePreview && page->preview(); },
+                                  3000))
+                 return "the preview did not replace the list";
+             QTest::qWait(150);
+             return "";
+         }},
         {"third-party-search-empty-1280", "the list 1280x800 searched for a name nobody has: no card, and no preview "
                                           "left of the customer shown before",
          mdOpenList(1280, true, 800), mdSearch("zzz", 0)},
