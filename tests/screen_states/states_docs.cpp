@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "store/dao_sqlite/doc_row_sdao.h"
 #include "store/dao_sqlite/table_sdaos.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
+#include "ui/simple_form_generator/gen/layout/controls_to_widget.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_list_page.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/card_list_view.h"
@@ -194,13 +196,18 @@ std::shared_ptr<UiGenDoc> docScreen() {
     return screen;
 }
 
-std::function<std::unique_ptr<QWidget>()> openDocs(int width, std::function<void(UiGenDoc&, const Stored&)> setUp) {
-    return [width, setUp]() -> std::unique_ptr<QWidget> {
+// The invoice whose deliveries the Linked state filters on.
+std::int64_t linkedInvoice = 0;
+
+std::function<std::unique_ptr<QWidget>()> openDocs(int width, std::function<void(UiGenDoc&, const Stored&)> setUp,
+                                                   int height = 760) {
+    return [width, setUp, height]() -> std::unique_ptr<QWidget> {
         if (std::string e = openFirstFolder("demo"); !e.empty()) throw std::runtime_error("the folder demo: " + e);
         const Stored stored = storeDocs();
+        linkedInvoice = stored.invoice12;
         setUp(*docScreen(), stored);
         auto window = std::make_unique<MainPage>(InitAppData{"/login"});
-        window->resize(width, 760);
+        window->resize(width, height);
         GenListArguments args;
         args.tableName = GenListForms::doc;
         if (!window->pageStack()->pushNamed("/gen_list", args)) throw std::runtime_error("no list page");
@@ -261,6 +268,46 @@ std::string tabToPlus(GenListPage* page) {
     return list->addButton()->hasFocus() ? "" : "Tab never reached the +";
 }
 
+// Invoice 12 chosen on the list, then its preview's "Linked": the filter shows at once in the
+// header and the list holds the invoice and its two deliveries.
+std::string pressLinked(GenListPage* page) {
+    GenListWidget* list = listOf(page);
+    if (!QTest::qWaitFor([&] { return page->preview() != nullptr; }, 3000)) return "no preview";
+    CardListView* cards = list->cardView();
+    int at = -1;
+    for (int r = 0; r < cards->cardModel()->cardCount(); ++r)
+        if (const GenCardPtr card = cards->cardModel()->cardAt(r); card && card->objectId == linkedInvoice) at = r;
+    if (at < 0) return "invoice 12 is not listed";
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->visualRect(cards->model()->index(at, 0)).center());
+    if (!QTest::qWaitFor([&] {
+            return page->model()->selectedId() == linkedInvoice && page->preview() &&
+                   page->preview()->layoutWidget()->renderer("btnLinked");
+        }, 3000))
+        return "the invoice's preview has no Linked";
+    ControlRenderer* linked = page->preview()->layoutWidget()->renderer("btnLinked");
+    QTest::mouseClick(linked->focusTarget(), Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return listOf(page) && listOf(page) != list && listOf(page)->cardView()->model()->rowCount() == 3; },
+                         3000))
+        return "the list did not hold the linked documents";
+    if (!QTest::qWaitFor([&] { return page->preview() != nullptr; }, 3000)) return "no preview after Linked";
+    QTest::qWait(150);
+    return "";
+}
+
+// The whole list scrolled to its end: the last card above the "+".
+std::string scrollToEnd(GenListPage* page) {
+    GenListWidget* list = listOf(page);
+    QScrollBar* bar = list->cardView()->verticalScrollBar();
+    if (!QTest::qWaitFor([&] {
+            bar->setValue(bar->maximum());
+            return list->controller()->atEnd() && !list->controller()->loading();
+        }, 3000))
+        return "the list did not reach its end";
+    bar->setValue(bar->maximum());
+    QTest::qWait(100);
+    return "";
+}
+
 void inJournal(UiGenDoc& screen, const Stored&) { screen.journalId = "VF"; }
 void withFilters(UiGenDoc& screen, const Stored& s) {
     screen.docFilters.addLinkedDoc("Linked to VF 12", s.invoice12);
@@ -287,6 +334,15 @@ std::vector<ScreenState> docStates() {
     }
     states.push_back({"docs-plus-focused", "the document list of journal VF with its + reached by Tab from the cards",
                       openDocs(1200, inJournal), waitForCards(6, tabToPlus)});
+    for (int width : {1280, 400}) {
+        const std::string w = std::to_string(width);
+        states.push_back({"docs-scrolled-to-end-" + w, "every journal, " + w + "x800, scrolled to the end: the last "
+                                                       "card and its amount clear of the +",
+                          openDocs(width, everyJournal, 800), waitForCards(10, scrollToEnd)});
+    }
+    states.push_back({"docs-linked-1280", "invoice VF 12's preview, its Linked pressed: the filter shown at once, the "
+                                          "invoice and its two deliveries listed, the first one previewed",
+                      openDocs(1280, everyJournal, 800), waitForCards(10, pressLinked)});
     states.push_back({"docs-cards", "every journal: the payment colours, a cash-drawer expense, Peppol tags, the "
                                     "editing and synchronisation icons",
                       openDocs(1200, everyJournal), waitForCards(10)});

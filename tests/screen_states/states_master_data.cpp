@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QTest>
 #include <cstdint>
 #include <functional>
@@ -134,12 +135,23 @@ Stored storeParties() {
     return out;
 }
 
-std::function<std::unique_ptr<QWidget>()> mdOpenList(int width) {
-    return [width]() -> std::unique_ptr<QWidget> {
+// One more customer, whose name, contact and e-mail are long and hyphenated.
+void storeLongNamedParty() {
+    ThirdParty t = storeParty({"AC00000006", "DELVAUX", "Maison Delvaux-Vandenbroucke SRL", true, false, "Bourgeois",
+                               "compta@delvaux-vdb.be", "Bruxelles", "0456.987.321"});
+    t.contactFirstName = "Jean-Marc";
+    t.addrStreet = "Chaussée de Waterloo 1234";
+    t.addrZip = "1180";
+    must(ThirdPartyLDAO::justSaveSync(t), "the long-named customer");
+}
+
+std::function<std::unique_ptr<QWidget>()> mdOpenList(int width, bool longNamed = false, int height = 760) {
+    return [width, longNamed, height]() -> std::unique_ptr<QWidget> {
         if (std::string e = openFirstFolder("demo"); !e.empty()) throw std::runtime_error("the folder demo: " + e);
         storeParties();
+        if (longNamed) storeLongNamedParty();
         auto window = std::make_unique<MainPage>(InitAppData{"/login"});
-        window->resize(width, 760);
+        window->resize(width, height);
         GenListArguments args;
         args.tableName = "ThirdParty";
         if (!window->pageStack()->pushNamed("/gen_list", args)) throw std::runtime_error("no list page");
@@ -163,6 +175,34 @@ std::function<std::unique_ptr<QWidget>()> mdOpenForm(const char* tableName, bool
     };
 }
 
+// The list's search field given text, once the first preview is shown; then the list of what it
+// found, and its preview (none when nothing was found).
+std::function<std::string(QWidget&)> mdSearch(std::string text, int found) {
+    return [text, found](QWidget& w) -> std::string {
+        const bool wide = w.width() >= 600;
+        if (std::string e = waitForShownCards(w, 6, wide); !e.empty()) return e;
+        GenListPage* page = shownListPage(w);
+        QLineEdit* search = page->list()->list()->searchField();
+        if (!search) return "the list has no search field";
+        search->setFocus();
+        QTest::keyClicks(search, QString::fromStdString(text));
+        CardListView* cards = page->list()->list()->cardView();
+        if (!QTest::qWaitFor([&] { return !page->list()->list()->controller()->loading() &&
+                                          cards->model()->rowCount() == found &&
+                                          page->list()->list()->controller()->searchText() == text; }, 3000))
+            return "the search did not list " + std::to_string(found) + " cards";
+        if (wide && found > 0 && !QTest::qWaitFor([&] {
+                return page->preview() && page->model()->selectedId() ==
+                                              page->list()->list()->controller()->cardAt(0)->objectId;
+            }, 3000))
+            return "the preview is not the card found";
+        if (wide && found == 0 && !QTest::qWaitFor([&] { return page->previewPage() == nullptr; }, 3000))
+            return "the preview stayed beside an empty list";
+        QTest::qWait(150);
+        return "";
+    };
+}
+
 }  // namespace master_data_states
 
 std::vector<ScreenState> masterDataStates() {
@@ -174,6 +214,28 @@ std::vector<ScreenState> masterDataStates() {
         {"third-party-preview", "the same list 1200 wide with the preview of its first card: payment term, "
                                 "discount, Peppol status and the loyalty cards",
          mdOpenList(1200), [](QWidget& w) { return waitForShownCards(w, 5, true); }},
+        {"third-party-search-1280", "the list 1280x800 searched for \"broucke\": the one customer found, previewed "
+                                    "beside it with its long name, contact and e-mail on one line each",
+         mdOpenList(1280, true, 800), mdSearch("broucke", 1)},
+        {"third-party-search-400", "the same search on a phone, 400 wide: the one customer found, the list alone",
+         mdOpenList(400, true, 800), mdSearch("broucke", 1)},
+        {"third-party-search-400-preview", "the customer found on a phone tapped: its preview in the list's place, "
+                                           "the name, contact and e-mail unbroken",
+         mdOpenList(400, true, 800), [](QWidget& w) -> std::string {
+             if (std::string e = mdSearch("broucke", 1)(w); !e.empty()) return e;
+             GenListPage* page = shownListPage(w);
+             CardListView* cards = page->list()->list()->cardView();
+             QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
+                               cards->visualRect(cards->model()->index(0, 0)).center());
+             if (!QTest::qWaitFor([&] { return page->shownLayout() == ListLayout::phonePreview && page->preview(); },
+                                  3000))
+                 return "the preview did not replace the list";
+             QTest::qWait(150);
+             return "";
+         }},
+        {"third-party-search-empty-1280", "the list 1280x800 searched for a name nobody has: no card, and no preview "
+                                          "left of the customer shown before",
+         mdOpenList(1280, true, 800), mdSearch("zzz", 0)},
         {"third-party-editor-company", "the editor of a customer company: VAT number, Peppol scheme and identifier",
          mdOpenForm("Customer", true), waitForShownForm},
         {"third-party-editor-private", "the editor of a private point-of-sale customer: the contact block first, the "

@@ -24,6 +24,7 @@ GenFormArguments formPageCopy(const GenFormArguments& from) {
     a.subFormControl = from.subFormControl;
     a.isSelect = from.isSelect;
     a.getArgs = from.getArgs;
+    a.savedId = from.savedId;
     a.hasTitleBar = true;
     return a;
 }

@@ -49,6 +49,9 @@ struct GenFormArguments {
     bool isSelect = false;
     bool hasTitleBar = false;
     std::optional<GenArgs> getArgs;
+    // Where the form writes the id of the record it saved, for the list that opened it ("+"), so
+    // that the list previews that record; null when nobody asks.
+    std::shared_ptr<std::int64_t> savedId;
 
     // The same arguments for another record.
     GenFormArguments withObjectId(std::int64_t id) const {

@@ -85,7 +85,7 @@ Task<std::string> GenListForm::genGetSearchCode(GenRequest r) {
 
 GenProperty GenListForm::genGetProperty() const {
     return GenProperty{listSearch, listPreview, listAdd,      listForm,        listMaxWidth,
-                       formDelete, formSave,    formMaxWidth, backgroundColors};
+                       formDelete, formSave,    formMaxWidth, backgroundColors, previewShowsCard};
 }
 
 std::vector<std::string> GenListForm::listTables() const {

@@ -25,6 +25,10 @@ struct GenProperty {
     bool formSave = true;
     double formMaxWidth = 1000;
     std::optional<std::vector<ArgbColor>> backgroundColors;
+    // The preview shows the record of the card chosen, so it follows the cards: each search, filter
+    // or reload previews the first card found, and none when nothing is found. False for a preview
+    // of its own that stays whichever card is chosen (the till's ticket beside its items).
+    bool previewShowsCard = true;
 
     bool operator==(const GenProperty&) const = default;
 };
@@ -74,6 +78,7 @@ public:
     bool formSave = true;
     double formMaxWidth = 1000;
     std::optional<std::vector<ArgbColor>> backgroundColors;
+    bool previewShowsCard = true;
     std::string lastError;
 
     // The record class (as its schema names it) whose records this screen's forms edit; empty when

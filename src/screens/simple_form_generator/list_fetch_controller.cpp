@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -179,8 +180,19 @@ Task<void> ListFetchController::fetchCards(std::shared_ptr<ListFetchController> 
     GenCards cards = co_await source.controller->genListGetCards(source.cardTable(), std::move(r));
     if (!self->attached() || generation != self->generation_) co_return;
     self->notifyLoading(false);
+    // Whether this first page decides the preview beside the list: it shows a record of the
+    // cards, so a search, a filter or a reload previews the first card found (or the record
+    // asked for, when found), and an empty page leaves no record previewed.
+    const bool followsCards = reset && self->previewFollowsCards();
+    std::optional<std::int64_t> wanted;
+    if (reset) wanted = std::exchange(self->previewAfterReset_, std::nullopt);
     if (cards.empty()) {
         self->atEnd_ = true;
+        if (followsCards) {
+            // A preview asked before stays unanswered: nothing the list shows is previewed.
+            ++*self->previewTurns_;
+            self->source_.onPreview(GenControls{}, -1);
+        }
         co_return;
     }
     self->appendCards(cards);
@@ -190,21 +202,36 @@ Task<void> ListFetchController::fetchCards(std::shared_ptr<ListFetchController> 
     if (std::all_of(cards.begin(), cards.end(), [](const GenCardPtr& c) { return !c || c->objectId == 0; }))
         self->atEnd_ = true;
 
-    // The first card is previewed after the first page only, and only while nothing is shown:
-    // later pages and a chosen card keep the preview where the user left it.
+    // A preview of its own (not of the card) is taken once, after the first page, while nothing
+    // is shown; later pages keep the preview where the user left it.
     const GenCardPtr first = self->cardAt(0);
-    if (!reset || !first || isPhone(source.screen) || source.selectedId > 0 || !source.onPreview) co_return;
+    if (!reset || !first || isPhone(source.screen) || !source.onPreview || source.embedded) co_return;
+    if (!followsCards && source.selectedId > 0) co_return;
+    std::int64_t shown = first->objectId;
+    if (wanted && self->rowOf(*wanted)) shown = *wanted;
     GenRequest p;
     p.isSelect = source.arguments.isSelect;
-    p.objectId = first->objectId;
+    p.objectId = shown;
     p.args = source.arguments.getArgs;
     p.context = self->page_;
     // A card's preview asked for meanwhile is the one to show.
     const std::uint64_t turn = ++*self->previewTurns_;
     GenControls preview = co_await source.controller->genPreviewGetControls(source.arguments.tableName, std::move(p));
     if (!self->attached() || generation != self->generation_ || *self->previewTurns_ != turn) co_return;
-    if (preview.empty() || self->source_.selectedId > 0 || !self->source_.onPreview) co_return;
-    self->source_.onPreview(std::move(preview), first->objectId);
+    if (!self->source_.onPreview) co_return;
+    if (followsCards) {
+        // No preview of the card found: none of the record shown before either.
+        const std::int64_t id = preview.empty() ? -1 : shown;
+        self->source_.onPreview(std::move(preview), id);
+        co_return;
+    }
+    if (preview.empty() || self->source_.selectedId > 0) co_return;
+    self->source_.onPreview(std::move(preview), shown);
+}
+
+bool ListFetchController::previewFollowsCards() const {
+    if (!source_.onPreview || source_.embedded || !source_.controller || isPhone(source_.screen)) return false;
+    return source_.controller->genGetProperty(source_.arguments.tableName).previewShowsCard;
 }
 
 Task<void> ListFetchController::loadMore(std::shared_ptr<ListFetchController> self) {
@@ -385,10 +412,14 @@ Task<void> ListFetchController::onAdd(std::shared_ptr<ListFetchController> self)
     form.getArgs = formArgs ? formArgs : self->source_.arguments.getArgs;
     form.searchControls = self->headerControls_;
     form.hasTitleBar = true;
+    auto saved = std::make_shared<std::int64_t>(0);
+    form.savedId = saved;
     PageResult result = co_await page.push(RouteSettings{"/gen_form", std::move(form)});
     if (!self->attached()) co_return;
     const auto* text = std::get_if<std::string>(&result);
     if (!text || *text != "REFRESH") co_return;
+    // The record just saved is the one previewed, when the list shows it.
+    if (*saved > 0) self->previewAfterReset_ = *saved;
     co_await fetchCards(self, self->searchText_, 0);
 }
 

@@ -115,6 +115,11 @@ std::optional<std::size_t> reorderTarget(std::size_t oldIndex, std::size_t newIn
 // 20 cards, the search, the header controls and their handlers, "+", reordering and the refresh of
 // single cards. The view keeps it in a shared_ptr and hands that to the flows.
 //
+// On a list page of a larger screen whose preview shows the chosen card's record, every load from
+// offset 0 (the first load, a search, a filter, a reload) previews its first card, or the record
+// just saved through "+" when it is found; a load that finds nothing hands an empty preview, so
+// that no record the list does not show stays previewed. Further pages keep the preview.
+//
 // Fetches are serialised: each reset (offset 0) starts a new generation and an answer of an
 // earlier one is dropped; a load-more while a fetch runs is ignored; an empty page marks the end
 // until the user scrolls to the end again. A page whose last card carries a key (a screen whose
@@ -220,6 +225,9 @@ private:
     void resetCards();
     void appendCards(const GenCards& cards);
     void replaceCard(std::size_t row, GenCardPtr card);
+    // The page shows a preview of the card chosen (a larger screen, a list page, a screen whose
+    // preview shows its card's record): the first page of each load decides it.
+    bool previewFollowsCards() const;
     // The key of the page fetched at offset, for the fetch of the page after it.
     void notePageKey(int offset, const GenCards& cards);
     // The key the page at offset starts after; none: read by offset.
@@ -244,6 +252,9 @@ private:
     std::uint64_t generation_ = 0;
     // Each loadData takes a number; an older one stops at its next wait.
     std::uint64_t loads_ = 0;
+    // The record to preview after the next load from offset 0 when it is among its cards (a record
+    // just saved through "+"), in place of the first card.
+    std::optional<std::int64_t> previewAfterReset_;
     // The cards' preview reads, numbered: only the last one asked for is shown.
     std::shared_ptr<std::uint64_t> previewTurns_ = std::make_shared<std::uint64_t>(0);
 };

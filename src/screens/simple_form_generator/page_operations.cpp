@@ -291,6 +291,7 @@ Task<std::int64_t> PageOperations::save(PageRef context, std::shared_ptr<Transla
         co_await showError(context, service, controller->genLastError(arguments.tableName));
         co_return id;
     }
+    if (id > 0 && arguments.savedId) *arguments.savedId = id;
     if (arguments.subFormControl && arguments.subFormControl->refresh) {
         co_await arguments.subFormControl->refresh(id);
         if (!context.mounted()) co_return id;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -41,6 +42,8 @@ public:
     std::map<std::int64_t, std::string> codes;
     // What genListGetCard answers for an id: that id, unless refreshAs names another.
     std::optional<std::int64_t> refreshAs;
+    std::string nothingFor;
+    std::set<std::int64_t> noPreview;
 
     std::vector<GenRequest> fetches;
     std::vector<GenRequest> headerAsked;
@@ -62,7 +65,11 @@ public:
             co_await r.context.popup(PopupRequest{"", "held fetch", {}, true});
         }
         GenCards cards;
-        for (int i = r.offset; i < rowCount && i < r.offset + r.count; ++i) cards.push_back(rowCard(i + 1, r.filter));
+        // A search for a text that no row holds finds nothing; "rows from N" finds rows N and on.
+        if (!nothingFor.empty() && r.filter == nothingFor) co_return cards;
+        const int from = r.filter.rfind("rows from ", 0) == 0 ? std::stoi(r.filter.substr(10)) - 1 : 0;
+        for (int i = from + r.offset; i < rowCount && i < from + r.offset + r.count; ++i)
+            cards.push_back(rowCard(i + 1, r.filter));
         co_return cards;
     }
     Task<GenCardPtr> genListGetCard(GenRequest r) override {
@@ -72,7 +79,8 @@ public:
     }
     Task<GenControls> genPreviewGetControls(GenRequest r) override {
         previewAsked.push_back(r.objectId);
-        GenControls preview{GenControl::text("Preview")};
+        GenControls preview;
+        if (!noPreview.count(r.objectId)) preview.push_back(GenControl::text("Preview"));
         co_return preview;
     }
     Task<std::string> genGetSearchCode(GenRequest r) override {
@@ -341,7 +349,7 @@ TEST_F(ListFetchControllerTest, AnErrorCardEndsTheListInsteadOfRepeatingAtEveryO
     EXPECT_EQ(list->size(), 1u);
 }
 
-TEST_F(ListFetchControllerTest, TheFirstCardIsPreviewedAfterTheFirstPageOnly) {
+TEST_F(ListFetchControllerTest, TheFirstCardIsPreviewedAfterTheFirstPageOfEachLoad) {
     screen->listPreview = true;
     struct Case {
         const char* name;
@@ -352,7 +360,8 @@ TEST_F(ListFetchControllerTest, TheFirstCardIsPreviewedAfterTheFirstPageOnly) {
     const std::vector<Case> cases = {
         {"599 px: a phone, no preview", {599, 1000}, -1, {}},
         {"600 px: the first card", {600, 1000}, -1, {1}},
-        {"a card already selected", {1200, 900}, 7, {}},
+        // A list made again (a command of its cards) starts from its first card as well.
+        {"a card already selected", {1200, 900}, 7, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,6 +379,116 @@ TEST_F(ListFetchControllerTest, TheFirstCardIsPreviewedAfterTheFirstPageOnly) {
         run(ListFetchController::loadMore(list));
         EXPECT_EQ(list->size(), 45u);
         EXPECT_EQ(screen->previewAsked, c.previews);
+    }
+}
+
+// Every load from offset 0 previews what it found: a search, an empty search, a filter, a reload.
+TEST_F(ListFetchControllerTest, EachSearchPreviewsItsFirstCardAndAnEmptyOneNone) {
+    screen->listPreview = true;
+    screen->nothingFor = "zzz";
+    ListSource s = pageSource();
+    s.selectedId = -1;
+    auto list = loadedList(45, std::move(s));
+    EXPECT_EQ(trace->previews, (std::vector<std::int64_t>{1}));
+    // The page shows the record it was handed; a card chosen on the list then.
+    list->setSelectedId(1);
+    list->setSelectedId(4);
+
+    struct Step {
+        const char* name;
+        std::function<Task<void>()> run;
+        std::vector<std::int64_t> previewed;
+    };
+    const std::vector<Step> steps = {
+        {"a search: its first card, not the card chosen before",
+         [&] { return ListFetchController::search(list, "rows from 30"); }, {30}},
+        {"a search that finds nothing: no record", [&] { return ListFetchController::search(list, "zzz"); }, {-1}},
+        {"the search cleared: the first card again", [&] { return ListFetchController::search(list, ""); }, {1}},
+        {"a reload (a filter changed, a command)",
+         [&] { return ListFetchController::fetchCards(list, "rows from 12", 0); }, {12}},
+        {"one page more keeps the preview", [&] { return ListFetchController::loadMore(list); }, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        trace->previews.clear();
+        run(step.run());
+        EXPECT_EQ(trace->previews, step.previewed);
+        if (!trace->previews.empty()) list->setSelectedId(trace->previews.back());
+    }
+    // A first card without a preview of its own leaves none of the record shown before.
+    screen->noPreview = {3};
+    trace->previews.clear();
+    run(ListFetchController::search(list, "rows from 3"));
+    EXPECT_EQ(trace->previews, (std::vector<std::int64_t>{-1}));
+    EXPECT_TRUE(trace->errors.empty());
+}
+
+// A preview of its own (a till's ticket beside its items) is not the cards': it is taken once and
+// stays whatever the search finds.
+TEST_F(ListFetchControllerTest, APreviewOfItsOwnStaysWhateverTheSearchFinds) {
+    screen->listPreview = true;
+    screen->previewShowsCard = false;
+    screen->nothingFor = "zzz";
+    auto list = loadedList(45, pageSource());
+    EXPECT_EQ(trace->previews, (std::vector<std::int64_t>{1}));
+    list->setSelectedId(1);
+    trace->previews.clear();
+    run(ListFetchController::search(list, "rows from 30"));
+    run(ListFetchController::search(list, "zzz"));
+    run(ListFetchController::search(list, ""));
+    EXPECT_TRUE(trace->previews.empty());
+}
+
+// A list in a form and a phone's list ask for no preview at all.
+TEST_F(ListFetchControllerTest, NoPreviewInAFormOrOnAPhone) {
+    screen->listPreview = true;
+    screen->nothingFor = "zzz";
+    for (const bool phone : {false, true}) {
+        SCOPED_TRACE(phone ? "a phone" : "a list in a form");
+        screen->previewAsked.clear();
+        trace->previews.clear();
+        ListSource s = pageSource();
+        if (phone) s.screen = {400, 800};
+        else s.embedded = true;
+        auto list = loadedList(45, std::move(s));
+        run(ListFetchController::search(list, "zzz"));
+        run(ListFetchController::search(list, "rows from 3"));
+        EXPECT_TRUE(screen->previewAsked.empty());
+        EXPECT_TRUE(trace->previews.empty());
+    }
+}
+
+// After "+", the record the form saved is previewed when the list shows it; else the first card.
+TEST_F(ListFetchControllerTest, PlusPreviewsTheRecordSavedWhenTheListShowsIt) {
+    screen->listPreview = true;
+    auto list = loadedList(45, pageSource());
+    list->setSelectedId(1);
+    struct Case {
+        const char* name;
+        std::int64_t saved;
+        std::vector<std::int64_t> previewed;
+    };
+    const std::vector<Case> cases = {
+        {"saved and on the first page", 17, {17}},
+        {"saved beyond the first page", 40, {1}},
+        {"nothing saved (the form kept no id)", 0, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace->previews.clear();
+        host.holdNextWait();
+        run(ListFetchController::onAdd(list));
+        ASSERT_FALSE(host.pushes.empty());
+        const auto* form = std::get_if<GenFormArguments>(&host.pushes.back().arguments);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->savedId);
+        *form->savedId = c.saved;
+        host.answerHeldPush(std::string("REFRESH"));
+        EXPECT_EQ(trace->previews, c.previewed);
+        // Only that reload: the next one previews its first card.
+        trace->previews.clear();
+        run(ListFetchController::search(list, ""));
+        EXPECT_EQ(trace->previews, (std::vector<std::int64_t>{1}));
     }
 }
 

@@ -26,6 +26,8 @@ UiGenPos::UiGenPos() : GenListForm(GenListForms::pos), state_(std::make_unique<S
     // What the pages see: the items with the ticket beside them, no search or add of the list's own.
     listSearch = false;
     listPreview = !isNarrowScreen();
+    // The ticket beside the items is the till's, whichever item is shown or searched for.
+    previewShowsCard = false;
     listAdd = false;
     listForm = true;
     listMaxWidth = 700;

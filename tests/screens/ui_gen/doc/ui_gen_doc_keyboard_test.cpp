@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "doc_screen_fixture.h"
 #include "screens/simple_form_generator/list_page_model.h"
@@ -235,6 +238,68 @@ TEST_F(DocKeyboardTest, AJournalIsChosenSearchedAndADocumentOpenedAndLeftByTheKe
     press(Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([&] { return stack->size() == 2u; }, 3000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return cardCount(page) == 2; }, 3000));
+}
+
+}  // namespace ui_gen_doc_keyboard_test
+}  // namespace neska
+
+namespace neska {
+namespace ui_gen_doc_keyboard_test {
+
+// The preview's "Linked" filters the list at once: the filter shows in the list's header and the
+// list holds the documents linked to the previewed one, without leaving the list.
+TEST_F(DocKeyboardTest, ThePreviewsLinkedButtonShowsTheFilterAndTheLinkedDocumentsAtOnce) {
+    DocShape invoice;
+    invoice.number = 7;
+    invoice.date = DateTime::local(2025, 4, 1, 10);
+    const Doc seven = storeDoc(invoice);
+    for (const int n : {5, 6}) {
+        DocShape delivery;
+        delivery.journalId = "BL";
+        delivery.journalType = "CD";
+        delivery.number = n;
+        delivery.date = DateTime::local(2025, 3, 20 + n, 10);
+        delivery.journalId2 = "VF";
+        delivery.number2 = 7;
+        storeDoc(delivery);
+    }
+    GenListArguments args;
+    args.tableName = GenListForms::doc;
+    GenListPage* page = test::showListPage(*stack, {1280, 800}, args);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cardCount(page) >= 8 && page->preview(); }, 5000));
+    const int all = cardCount(page);
+    // The invoice chosen on the list: its preview offers "Linked".
+    const std::optional<std::size_t> row = listOf(page)->controller()->rowOf(seven.id);
+    ASSERT_TRUE(row);
+    CardListView* cards = listOf(page)->cardView();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->visualRect(cards->model()->index(int(*row), 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return page->model()->selectedId() == seven.id && page->preview() &&
+               page->preview()->layoutWidget()->renderer("btnLinked") != nullptr;
+    }, 5000));
+    QPointer<GenListWidget> before = listOf(page);
+    ControlRenderer* linked = page->preview()->layoutWidget()->renderer("btnLinked");
+    ASSERT_NE(linked->focusTarget(), nullptr);
+    QTest::mouseClick(linked->focusTarget(), Qt::LeftButton);
+
+    // The list made again with its header: the filter is there, and only the three documents.
+    const auto filterShown = [&] {
+        GenListWidget* list = listOf(page);
+        if (!list || !list->header() || !list->header()->isVisible()) return false;
+        for (QLabel* label : list->header()->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == "Linked to VF 7") return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filterShown() && cardCount(page) == 3; }, 5000))
+        << "cards: " << cardCount(page) << " of " << all;
+    EXPECT_NE(listOf(page), before.data());
+    EXPECT_EQ(stack->size(), 2u);
+    std::vector<std::int64_t> shown;
+    for (const GenCardPtr& card : listOf(page)->controller()->cards()) shown.push_back(card->objectId);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), seven.id), shown.end());
+    // The preview is of a document the list shows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->preview() && page->model()->selectedId() == shown.front(); }, 5000));
 }
 
 }  // namespace ui_gen_doc_keyboard_test

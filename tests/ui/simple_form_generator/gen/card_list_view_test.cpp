@@ -851,7 +851,8 @@ TEST_F(CardListViewTest, OnlyPagesNearTheViewHoldTheirCardsAndScrollingBackShows
         for (const GenCardPtr& card : controller->cards()) n += card ? 1 : 0;
         return n;
     };
-    const int lastShown = view()->indexAt(QPoint(1, view()->viewport()->height() - 1)).row();
+    // Scrolled to the end: the room kept for the "+" lies under the last card.
+    const int lastShown = view()->indexAt(QPoint(1, view()->viewport()->height() - 1 - view()->roomUnder())).row();
     const int firstShown = view()->indexAt(QPoint(1, 0)).row();
     const int lowest = firstShown / 20 - CardListModel::kPagesKept;
     for (const int page : model->heldPages()) {
@@ -915,15 +916,19 @@ TEST_F(CardListViewTest, ManyPagesAppendedKeepTheCurrentCardTheScrollAndTheKeys)
     ASSERT_GT(h, 0);
     EXPECT_EQ(view()->currentIndex().row(), 3);
     EXPECT_EQ(view()->currentIndex().data().toString(), "Card 4");
-    EXPECT_EQ(bar->maximum(), 400 * h - page);
+    // The list has its "+": the last card scrolls on until it ends above it.
+    const int room = view()->roomUnder();
+    EXPECT_GT(room, GenListWidget::kAddButtonSize + GenListWidget::kAddButtonMargin);
+    EXPECT_EQ(bar->maximum(), 400 * h - page + room);
     EXPECT_EQ(bar->value(), bar->maximum());
     for (const int row : {0, 3, 199, 380, 399}) {
         SCOPED_TRACE(row);
         EXPECT_EQ(rowRect(row), QRect(0, row * h - bar->value(), view()->viewport()->width(), h));
     }
     EXPECT_EQ(view()->indexAt(QPoint(1, 0)).row(), bar->value() / h);
-    EXPECT_EQ(view()->indexAt(QPoint(view()->viewport()->width() - 1, page - 1)).row(), 399);
-    EXPECT_EQ(view()->indexAt(QPoint(1, page - 1)).data().toString(), "Card 400");
+    EXPECT_EQ(view()->indexAt(QPoint(view()->viewport()->width() - 1, page - 1 - room)).row(), 399);
+    EXPECT_EQ(view()->indexAt(QPoint(1, page - 1 - room)).data().toString(), "Card 400");
+    EXPECT_EQ(view()->indexAt(QPoint(1, page - room)).row(), -1);
 
     const auto pageDown = [&](int from) {
         int to = from;
@@ -964,7 +969,8 @@ TEST_F(CardListViewTest, ManyPagesAppendedKeepTheCurrentCardTheScrollAndTheKeys)
         const QRect r = rowRect(to);
         EXPECT_GE(r.top(), 0);
         EXPECT_LE(r.bottom(), page - 1);
-        const int shown = std::clamp(top, (to + 1) * h - page, to * h);
+        // The last card clear of the "+".
+        const int shown = std::clamp(top, (to + 1) * h - page + (to == 399 ? room : 0), to * h);
         EXPECT_EQ(bar->value(), std::clamp(shown, 0, bar->maximum()));
     }
     EXPECT_EQ(model->cardCount(), 400);
@@ -985,7 +991,7 @@ TEST_F(CardListViewTest, WhileAPageLoadsTheCardsKeepTheirHeights) {
     for (const int row : {0, 10, 19}) EXPECT_EQ(rowRect(row).height(), h) << row;
     EXPECT_EQ(rowRect(20).top(), rowRect(19).bottom() + 1);
     EXPECT_LT(rowRect(20).height(), 2 * h);
-    EXPECT_EQ(bar->maximum(), 20 * h + rowRect(20).height() - view()->viewport()->height());
+    EXPECT_EQ(bar->maximum(), 20 * h + rowRect(20).height() - view()->viewport()->height() + view()->roomUnder());
     screen->hold = nullptr;
     release.click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->cardCount() == 40 && model->rowCount() == 40; }));
@@ -1040,7 +1046,7 @@ TEST_F(CardListViewTest, MixedHeightsOverManyPagesLayOutOneUnderTheOther) {
         for (int r = 0; r < row; ++r) y += heightOf(r);
         return y;
     };
-    EXPECT_EQ(bar->maximum(), topOf(200) - view()->viewport()->height());
+    EXPECT_EQ(bar->maximum(), topOf(200) - view()->viewport()->height() + view()->roomUnder());
     for (int row = 0; row < 200; ++row) {
         SCOPED_TRACE(row);
         const QRect r = rowRect(row);

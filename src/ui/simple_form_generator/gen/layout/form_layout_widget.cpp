@@ -90,11 +90,16 @@ void FlowLayout::setGeometry(const QRect& rect) {
 
 namespace {
 
-// An item's size on its line: its width, and the height it needs at that width.
-QSize flowSizeOf(const QLayoutItem* item) {
+// An item's size on its line: its width, and the height it needs at that width. An item that
+// wraps (a text) and is wider than the room left on the line (room) is narrowed to that room,
+// down to its minimum width; it then wraps there rather than going under what stands before it.
+QSize flowSizeOf(const QLayoutItem* item, int room) {
     if (item->isEmpty()) return {0, 0};
     QSize hint = item->sizeHint();
-    if (item->hasHeightForWidth()) hint.setHeight(item->heightForWidth(hint.width()));
+    if (item->hasHeightForWidth()) {
+        if (room > 0 && hint.width() > room) hint.setWidth(std::max(room, item->minimumSize().width()));
+        hint.setHeight(item->heightForWidth(hint.width()));
+    }
     return hint;
 }
 
@@ -109,7 +114,7 @@ int FlowLayout::doLayout(const QRect& rect, bool apply) const {
         size_t end = i;
         int x = left, lineHeight = 0;
         while (end < items_.size()) {
-            const QSize size = flowSizeOf(items_[end]);
+            const QSize size = flowSizeOf(items_[end], right - x);
             if (end > i && x + size.width() > right) break;
             x += size.width();
             lineHeight = std::max(lineHeight, size.height());
@@ -118,7 +123,7 @@ int FlowLayout::doLayout(const QRect& rect, bool apply) const {
         if (apply) {
             x = left;
             for (size_t k = i; k < end; ++k) {
-                const QSize size = flowSizeOf(items_[k]);
+                const QSize size = flowSizeOf(items_[k], right - x);
                 items_[k]->setGeometry(QRect(QPoint(x, y + (lineHeight - size.height()) / 2), size));
                 x += size.width();
             }

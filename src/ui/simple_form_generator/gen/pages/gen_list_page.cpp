@@ -34,9 +34,12 @@ QWidget* listPageFirstTabStop(QWidget* part) {
 
 // A control of the preview changed it: the page takes the controls (a plain call, so that the
 // callback's frame does not outlive the page).
-Task<void> listPagePreviewChanged(QPointer<GenListPage> page, GenControls controls, std::int64_t objectId) {
-    if (page) page->onPreviewChanged(std::move(controls), objectId);
-    co_return;
+Task<void> listPagePreviewChanged(QPointer<GenListPage> page, GenControls controls, std::int64_t objectId,
+                                  std::string command) {
+    if (!page) co_return;
+    page->onPreviewChanged(std::move(controls), objectId);
+    // Everything again: the list with its header (a filter the preview set), and its first card.
+    if (command == "REFRESH_ALL") page->refreshAll();
 }
 
 Task<void> listPageNoDropdown(GenControlPtr) { co_return; }
@@ -268,8 +271,8 @@ QWidget* GenListPage::makePreview(bool splitView) {
     a.splitView = splitView;
     a.previewShown = true;
     QPointer<GenListPage> self(this);
-    a.onPreviewControls = [self](GenControls controls, std::int64_t objectId, std::string) {
-        return listPagePreviewChanged(self, std::move(controls), objectId);
+    a.onPreviewControls = [self](GenControls controls, std::int64_t objectId, std::string command) {
+        return listPagePreviewChanged(self, std::move(controls), objectId, std::move(command));
     };
     a.onDropdown = [](GenControlPtr control) { return listPageNoDropdown(std::move(control)); };
     a.maxWidth = model_->property().listMaxWidth;
@@ -438,6 +441,14 @@ void GenListPage::showRefreshedPreview(std::uint64_t fetch, GenControls controls
     requestDraw();
 }
 
+void GenListPage::refreshAll() {
+    if (!list_ || !listArguments()) return;
+    // A preview of its own (the till's ticket) is not of the cards: its list stays as it is.
+    if (!model_->property().previewShowsCard) return;
+    list_->queueRebuild();
+    fetchTitle();
+}
+
 void GenListPage::showTitle(std::uint64_t fetch, const std::string& title) {
     // An older fetch never overwrites a newer one.
     if (fetch != titleFetch_ || !listArguments()) return;
@@ -446,6 +457,8 @@ void GenListPage::showTitle(std::uint64_t fetch, const std::string& title) {
 }
 
 void GenListPage::onListSelection(GenControls controls, std::int64_t objectId) {
+    // No record to preview (the list found nothing): nothing to do when none is shown.
+    if (controls.empty() && model_->previewControls().empty() && model_->selectedId() == objectId) return;
     if (!model_->onSelection(std::move(controls), objectId, false)) return;
     if (list_) list_->setSelectedId(objectId);
     requestDraw();

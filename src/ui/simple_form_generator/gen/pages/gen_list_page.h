@@ -56,10 +56,13 @@ public:
 
     void rebuildPage() override;
 
-    // The list chose a record.
+    // The list chose a record; empty controls: it shows no record to preview (nothing found).
     void onListSelection(GenControls controls, std::int64_t objectId);
     // The preview's controls reported a change.
     void onPreviewChanged(GenControls controls, std::int64_t objectId);
+    // The preview asked for everything again ("REFRESH_ALL"): the title, and the list made anew
+    // with its header (a filter the preview set shows at once), which previews its first card.
+    void refreshAll();
     // The title of fetch number `fetch` came.
     void showTitle(std::uint64_t fetch, const std::string& title);
     // Everything was asked again (a "REFRESH_ALL" of the list): the title, and the preview of the

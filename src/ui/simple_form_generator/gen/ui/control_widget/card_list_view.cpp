@@ -1023,6 +1023,13 @@ int CardListView::horizontalOffset() const {
 
 int CardListView::verticalOffset() const { return verticalScrollBar()->value(); }
 
+void CardListView::setRoomUnder(int pixels) {
+    pixels = std::max(0, pixels);
+    if (pixels == roomUnder_) return;
+    roomUnder_ = pixels;
+    updateGeometries();
+}
+
 void CardListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (!index.isValid() || index.model() != model_ || index.column() != 0) return;
     if (timerDepth_ > 0 && hint == EnsureVisible && index == autoScrollIndex_) {
@@ -1032,7 +1039,10 @@ void CardListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     }
     const QRect rect = visualRect(index);
     if (!rect.isValid()) return;
-    const QRect area = viewport()->rect();
+    QRect area = viewport()->rect();
+    // The last card is shown clear of what floats over the list's lower edge.
+    if (index.row() + 1 == laidOut_ && roomUnder_ > 0 && area.height() > roomUnder_ + rect.height())
+        area.setBottom(area.bottom() - roomUnder_);
     if (hint == EnsureVisible && area.contains(rect)) {
         viewport()->update(rect);
         return;
@@ -1189,7 +1199,7 @@ void CardListView::updateGeometries() {
         horizontal->setPageStep(viewport()->width());
         vertical->setSingleStep(first.height());
         vertical->setPageStep(viewport()->height());
-        vertical->setRange(0, contentHeight() - viewport()->height());
+        vertical->setRange(0, std::max(0, contentHeight() + roomUnder_ - viewport()->height()));
     }
     QAbstractItemView::updateGeometries();
     // The scroll bar shown or hidden by the new range takes its place now, so that the viewport

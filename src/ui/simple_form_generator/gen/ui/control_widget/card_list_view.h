@@ -182,6 +182,10 @@ public:
     // Takes over what the list this one replaces had: the record's card becomes current again
     // once it is loaded, and a key that waited for it is pressed on it then.
     void takeCardFocus(const CardFocus& focus);
+    // Room kept under the last card, scrolled into like the cards, so that a button floating over
+    // the list's lower edge (the "+") never hides the last card; 0: none.
+    void setRoomUnder(int pixels);
+    int roomUnder() const { return roomUnder_; }
     // The record whose card becomes current again once loaded (the cards load again); 0: none.
     std::int64_t heldCurrentId() const { return heldId_; }
 
@@ -302,6 +306,7 @@ private:
     // placed, those from it on are not yet.
     mutable std::vector<int> tops_ = {0};
     mutable int laidOut_ = 0;
+    int roomUnder_ = 0;
     // A press on a card scrolls it into view a moment later unless the view scrolls meanwhile:
     // the card pressed, whether the view scrolled since, and whether a timer of the view runs.
     QPersistentModelIndex autoScrollIndex_;

@@ -318,6 +318,8 @@ void GenListWidget::placeAddButton() {
     if (overflow > 0) bottom = area.bottom() + 1 - overflow - 36;
     add_->move(width() - kAddButtonMargin - kAddButtonSize, bottom - kAddButtonSize);
     add_->raise();
+    // The cards scroll on until the last one ends above the button.
+    cards_->setRoomUnder(area.bottom() + 1 - (bottom - kAddButtonSize) + kAddButtonGap);
 }
 
 bool GenListWidget::eventFilter(QObject* watched, QEvent* event) {

@@ -55,6 +55,8 @@ public:
     static constexpr int kResizePauseMs = 150;
     static constexpr int kAddButtonSize = 40;
     static constexpr int kAddButtonMargin = 16;
+    // Between the last card, scrolled to the end, and the top of the "+".
+    static constexpr int kAddButtonGap = 8;
 
 protected:
     void showEvent(QShowEvent* event) override;

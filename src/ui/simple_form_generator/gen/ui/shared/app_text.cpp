@@ -65,7 +65,20 @@ QColor AppText::colorOf(ArgbColor argb) { return QColor::fromRgba(argb); }
 
 QSize AppText::sizeHint() const {
     QSize hint = QLabel::sizeHint();
-    if (options_.maxLines > 1) return hint;
+    if (options_.maxLines > 1) {
+        // As wide as its longest line unbroken (a name, an e-mail address, a sentence): the
+        // layout narrows it to the room there is, and only then does it wrap.
+        const QMargins m = contentsMargins();
+        const QFontMetricsF metrics(font());
+        double widest = 0;
+        for (const QString& line : QLabel::text().split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        const int width = static_cast<int>(std::ceil(widest)) + m.left() + m.right() + 2 * margin();
+        if (width <= 0) return hint;
+        hint.setWidth(width);
+        hint.setHeight(std::min(heightForWidth(width), maximumHeight()));
+        return hint;
+    }
     const QString whole = QString::fromStdString(withNonBreakingTrailingSpaces(text_));
     const QMargins m = contentsMargins();
     // Rounded up: the cut below measures in fractions, and a hint a fraction short cuts the last letters.
