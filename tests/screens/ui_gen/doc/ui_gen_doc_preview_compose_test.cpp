@@ -236,6 +236,7 @@ TEST_F(DocPreviewComposeTest, ASizedRowShowsItsTotalAndOneLinePerSizeWithAQuanti
 
 TEST_F(DocPreviewComposeTest, TheRowsGridGoesToTheWorkbookWithItsQuantitiesAsNumbers) {
     // An order, so that the back-order column stands between the quantities and the prices.
+    journal("CMD", "CO", false);
     DocShape s;
     s.journalId = "CMD";
     s.journalType = "CO";
