@@ -282,7 +282,7 @@ Json footerSpace() {
 }
 
 Json blueTitle() {
-    Json title = text("INVOICE", textStyle(20, true, kBlue, "left", "center"), 510, 30);
+    Json title = text("{{L.invoice}}", textStyle(20, true, kBlue, "left", "center"), 510, 30);
     title["variable"] = "headerTitle";
     return title;
 }
@@ -320,10 +320,10 @@ RowsGridStyle blueRowsGrid() {
 }
 
 RowsColumn pictureColumn() {
-    return {.head = "Image",
+    return {.head = "{{L.image}}",
             .align = "center",
             .dataCell = {{"type", "image"},
-                         {"width", 40},
+                         {"width", 56},
                          {"height", 30},
                          {"borders", greyBorders()},
                          {"horizontalAlign", "center"},
