@@ -40,6 +40,10 @@ std::string LanguageTable::word(const std::string& language, const std::string& 
         {"thankYou", "1150^Thank you for your visit"},
         {"invoice", "3460^INVOICE"},
         {"image", "3461^Image"},
+        {"phone", "3462^Tel"},
+        {"fax", "3463^Fax"},
+        {"email", "3464^Email"},
+        {"bank", "3465^Bank"},
     };
     for (const auto& [name, literal] : numbered)
         if (key == name) return TS::lIn(language, literal);

@@ -26,7 +26,8 @@ public:
 
     // The word of that key in the language: an invoice label (TS::l3), else one of the numbered
     // texts that the built-in layouts print ("receipt", "servedBy", "thankYou", "invoice",
-    // "image") in that language whatever the user's; "" for any other key.
+    // "image", "phone", "fax", "email", "bank") in that language whatever the user's; "" for any
+    // other key.
     static std::string word(const std::string& language, const std::string& key);
 };
 

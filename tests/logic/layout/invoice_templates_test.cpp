@@ -234,8 +234,9 @@ const std::vector<std::string> kBlueTexts = {
     "{{D.totalVatAmounts#vat}} {{D.€}}", "@{{ {{D.totalBaseAmounts#vat}} + {{D.totalVatAmounts#vat}} }} {{D.€}}",
     "{{D.totalBaseAmount}} {{D.€}}", "{{D.totalVatAmount}} {{D.€}}", "{{L.total}} {{L.amount}} {{D.€}}", "{{D.amountToPay}} {{D.€}}",
     "{{D.amountToPay}}",
-    "{{SET.COMPANY_ADDRESS}} - {{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}} - Tel {{SET.COMPANY_TEL}} - Fax {{SET.COMPANY_FAX}}",
-    "VAT: {{SET.COMPANY_VAT}} - Email: {{SET.COMPANY_EMAIL}}"};
+    "{{SET.COMPANY_ADDRESS}} - {{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}} - {{L.phone}} {{SET.COMPANY_TEL}} - {{L.fax}} "
+    "{{SET.COMPANY_FAX}}",
+    "{{L.vat}}: {{SET.COMPANY_VAT}} - {{L.email}}: {{SET.COMPANY_EMAIL}}"};
 
 const std::vector<LayoutCase> kLayouts = {
     {"default", kDefault, "helvetica",
@@ -244,7 +245,7 @@ const std::vector<LayoutCase> kLayouts = {
      {"{{L.journalName}}", kLogo, kAddress, ": {{D.number}}", ": {{T.vatCountryCode}} {{T.vatNumber}}", ": {{D.yourReference}}",
       "{{D.totalBaseAmount}}", "{{D.totalVatPcs#vat}}", "{{D.totalBaseAmounts#vat}}", "{{D.totalVatAmounts#vat}}",
       "@{{ {{D.totalBaseAmounts#vat}} + {{D.totalVatAmounts#vat}} }}", "{{L.toPay}}", "{{D.amountToPay}}",
-      "{{SET.COMPANY_NAME}}", "VAT: {{SET.COMPANY_VAT}} - Bank {{SET.COMPANY_BANK}}: {{SET.COMPANY_IBAN}}",
+      "{{SET.COMPANY_NAME}}", "{{L.vat}}: {{SET.COMPANY_VAT}} - {{L.bank}} {{SET.COMPANY_BANK}}: {{SET.COMPANY_IBAN}}",
       "{{SET.COMPANY_WEB}}"},
      {0, 1}, {6, 7}},
     {"code", kCode, "helvetica",
