@@ -45,7 +45,8 @@ double pdfNumber(const std::string& text) {
 }
 
 std::string pdfUnescape(std::string s) {
-    for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
+    for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"},
+                            {"&amp;", "&"}})
         for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1))
             s.replace(at, std::strlen(from), to);
     return s;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 #include "base/services/file_tools.h"
@@ -35,6 +36,9 @@ struct Translations {
 
 thread_local Translations translations;
 thread_local std::string loadedLanguageCode = "E";
+// The lists of languages other than the loaded one that a printout asked for, by code; dropped
+// whenever the loaded language is set.
+thread_local std::unordered_map<std::string, Translations> otherLanguages;
 
 std::string_view cutComment(std::string_view text) {
     size_t c = text.find(kComment);
@@ -56,7 +60,7 @@ std::optional<int64_t> parseInteger(std::string_view text) {
     return v;
 }
 
-void readLines(const std::string& content) {
+void readLines(const std::string& content, Translations& translations) {
     for (const std::string& raw : StringTools::split(content, "\n")) {
         std::string line = StringTools::trim(raw);
         size_t comma = line.find(',');
@@ -98,7 +102,7 @@ std::string loadLanguage(const std::string& code, bool fromIsolate) {
                 if (!saveErr.empty()) LogService::error("Error saving  translations to file " + path + ": " + saveErr);
             }
         }
-        readLines(content);
+        readLines(content, translations);
         LogService::debugPrint("Loaded " + std::to_string(translations.length) + " translations");
         return code;
     } catch (const std::exception& e) {
@@ -106,6 +110,38 @@ std::string loadLanguage(const std::string& code, bool fromIsolate) {
         translations.clear();
         return "E";
     }
+}
+
+// The list of "F" or "N" beside the loaded one: the program's asset, else the copy in the root
+// folder (a worker may have no asset folder). Nothing read is an empty list: English.
+const Translations& otherLanguage(const std::string& code) {
+    auto kept = otherLanguages.find(code);
+    if (kept != otherLanguages.end()) return kept->second;
+    Translations& list = otherLanguages[code];
+    try {
+        auto read = FileTools::fileToString((std::filesystem::path(Assets::assetsDir()) / (code + ".txt")).string());
+        if (!read.second.empty()) read = FileTools::fileToString(FileTools::getRootPathSlashSync() + code + ".txt");
+        if (!read.second.empty()) LogService::error("Error loading  translations of " + code + ": " + read.second);
+        else readLines(read.first, list);
+    } catch (const std::exception& e) {
+        LogService::error(std::string("Error loading  translations of ") + code + ": " + e.what());
+        list.clear();
+    }
+    return list;
+}
+
+// The text of a numbered literal in that list, else its English text.
+std::string translated(std::string_view literal, const Translations& list) {
+    size_t caret = literal.find('^');
+    if (caret == std::string_view::npos) return std::string(cutComment(literal));
+    std::optional<int64_t> key = parseInteger(literal.substr(0, caret));
+    if (key && *key > 0 && static_cast<size_t>(*key) < list.length) {
+        auto it = list.texts.find(*key);
+        if (it != list.texts.end() && !it->second.empty()) return std::string(cutComment(it->second));
+    }
+    std::string_view english = cutComment(literal);
+    size_t c = english.find('^');
+    return std::string(c == std::string_view::npos ? english : english.substr(c + 1));
 }
 
 // The folder's date pattern; without an open folder the default, so that no read is attempted.
@@ -157,17 +193,12 @@ constexpr Label3 kLabels[] = {
 
 }  // namespace
 
-std::string TS::l(std::string_view literal) {
-    size_t caret = literal.find('^');
-    if (caret == std::string_view::npos) return std::string(cutComment(literal));
-    std::optional<int64_t> key = parseInteger(literal.substr(0, caret));
-    if (key && *key > 0 && static_cast<size_t>(*key) < translations.length) {
-        auto it = translations.texts.find(*key);
-        if (it != translations.texts.end() && !it->second.empty()) return std::string(cutComment(it->second));
-    }
-    std::string_view english = cutComment(literal);
-    size_t c = english.find('^');
-    return std::string(c == std::string_view::npos ? english : english.substr(c + 1));
+std::string TS::l(std::string_view literal) { return translated(literal, translations); }
+
+std::string TS::lIn(const std::string& language, std::string_view literal) {
+    if (language == loadedLanguageCode) return l(literal);
+    if (language != "F" && language != "N") return translated(literal, Translations{});
+    return translated(literal, otherLanguage(language));
 }
 
 std::string TS::format(std::string_view text, const std::vector<DynValue>& values) {
@@ -189,6 +220,7 @@ std::string TS::l3(const std::string& language, const std::string& key) {
 }
 
 void TS::setLanguage(const std::string& code, bool fromIsolate) {
+    otherLanguages.clear();
     if (code != loadedLanguageCode) loadedLanguageCode = loadLanguage(code, fromIsolate);
 }
 

@@ -171,8 +171,10 @@ std::string ExpressionSolver::evalAliasField(const std::string& aliasField, std:
         if (alias == "SET") return settingText(parts[1]);
         if (alias == "L") {
             if (!context_.count("L")) setLanguage(languageOfCompany());
-            const auto* language = recordOf<LanguageContext>(&context_.at("L"));
-            return TS::l3(language ? language->language : "E", parts[1]);
+            const auto* words = recordOf<LanguageContext>(&context_.at("L"));
+            const std::string language = words ? words->language : "E";
+            if (parts[1] == "journalName") return journalNameIn(language);
+            return LanguageTable::word(language, parts[1]);
         }
         const auto entry = context_.find(alias);
         if (entry == context_.end()) return notInContext(alias);
@@ -384,6 +386,19 @@ std::string ExpressionSolver::settingText(const std::string& name) const {
     if (name.empty() || isSecretSetting(name)) return "";
     const DynValue value = FolderHooks::setting(name, true);
     return value.isString() ? value.asString() : StringTools::dynamicToString(value);
+}
+
+std::string ExpressionSolver::journalNameIn(const std::string& language) const {
+    const auto held = context_.find("J");
+    const Journal* journal = held == context_.end() ? nullptr : recordOf<Journal>(&held->second);
+    if (!journal || journal->names.empty()) return "";
+    // Name i is in the language that the setting JNL_LANG<i + 1> names.
+    for (size_t i = 0; i < journal->names.size(); ++i) {
+        if (StringTools::trim(journal->names[i]).empty()) continue;
+        const std::string code = StringTools::trim(settingText("JNL_LANG" + std::to_string(i + 1)));
+        if (!code.empty() && code == language) return journal->names[i];
+    }
+    return journal->names[0];
 }
 
 std::string ExpressionSolver::languageOfCompany() const {

@@ -106,6 +106,9 @@ public:
 private:
     std::string settingText(const std::string& name) const;
     std::string languageOfCompany() const;
+    // The journal of "J" named in that language: its first name in the language that the
+    // journal settings give that name's place, else its first name; "" without a journal.
+    std::string journalNameIn(const std::string& language) const;
     void setLanguage(const std::string& language);
 
     std::map<std::string, ExpressionContextEntry> context_;

@@ -1,6 +1,8 @@
 #include "model/dictionary/language_table.h"
 
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "base/services/translation_service.h"
 #include "model/om_api/language_context.h"
@@ -18,7 +20,7 @@ LanguageField::LanguageField(const std::string& key) {
         const auto* context = dynamic_cast<const LanguageContext*>(&record);
         if (!context)
             throw DicTypeError(key + ": a record of " + record.schema().className + " is not a LanguageContext");
-        return TS::l3(context->language, key);
+        return LanguageTable::word(context->language, key);
     };
 }
 
@@ -28,6 +30,24 @@ const std::vector<std::string>& LanguageTable::fieldKeys() {
         "quantity", "qty",    "unitPrice", "up",       "amount", "vatIncl",  "vatExcl",
         "base",    "vatAmount", "total",  "toPay",     "number"};
     return keys;
+}
+
+std::string LanguageTable::word(const std::string& language, const std::string& key) {
+    if (std::string label = TS::l3(language, key); !label.empty()) return label;
+    static const std::pair<std::string_view, std::string_view> numbered[] = {
+        {"receipt", "1007^Receipt"},
+        {"servedBy", "1149^You was served by"},
+        {"thankYou", "1150^Thank you for your visit"},
+        {"invoice", "3460^INVOICE"},
+        {"image", "3461^Image"},
+        {"phone", "3462^Tel"},
+        {"fax", "3463^Fax"},
+        {"email", "3464^Email"},
+        {"bank", "3465^Bank"},
+    };
+    for (const auto& [name, literal] : numbered)
+        if (key == name) return TS::lIn(language, literal);
+    return "";
 }
 
 LanguageTable::LanguageTable()

@@ -23,6 +23,12 @@ public:
     // The words that are fields, in field order. The word list itself holds a few more, which
     // only a direct lookup reaches.
     static const std::vector<std::string>& fieldKeys();
+
+    // The word of that key in the language: an invoice label (TS::l3), else one of the numbered
+    // texts that the built-in layouts print ("receipt", "servedBy", "thankYou", "invoice",
+    // "image", "phone", "fax", "email", "bank") in that language whatever the user's; "" for any
+    // other key.
+    static std::string word(const std::string& language, const std::string& key);
 };
 
 }  // namespace neska

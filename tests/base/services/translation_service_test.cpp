@@ -142,6 +142,37 @@ TEST_F(TranslationTest, MainWindowReadsTheAssetAndKeepsACopyInTheRoot) {
     EXPECT_EQ(TS::l("3^three"), "three");
 }
 
+// A printout speaks its customer's language whatever the user's: the list of another language is
+// read beside the loaded one, from the asset, else from the copy in the root folder.
+TEST_F(TranslationTest, ATextInAnotherLanguageThanTheLoadedOne) {
+    TempDir assets;
+    setenv("NESKA_ASSETS_DIR", assets.str().c_str(), 1);
+    ASSERT_EQ(FileTools::stringToFile("3,trois<separator>three\n", (assets.path() / "F.txt").string()), "");
+    ASSERT_EQ(FileTools::stringToFile("3,drie\xC2\xA8telwoord<separator>three\n", (root / "N.txt").string()), "");
+    ASSERT_EQ(TS::loadedLanguage(), "E");
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {{"F", "trois"}, {"N", "drie"}, {"E", "three"}, {"D", "three"}, {"", "three"}, {"FN", "three"}};
+    for (const auto& c : cases) EXPECT_EQ(TS::lIn(c.language, "3^three"), c.text) << c.language;
+    EXPECT_EQ(TS::lIn("F", "4^not translated"), "not translated");
+    EXPECT_EQ(TS::lIn("F", "plain\xC2\xA8note"), "plain");
+    // The user's own list stays as it was.
+    EXPECT_EQ(TS::l("3^three"), "three");
+    EXPECT_EQ(TS::translationCount(), 0u);
+
+    // With French loaded, French is the loaded list and Dutch still the other one.
+    loadWorkerList("F", "3,trois (copie)<separator>three\n");
+    EXPECT_EQ(TS::lIn("F", "3^three"), "trois (copie)");
+    EXPECT_EQ(TS::lIn("N", "3^three"), "drie");
+    EXPECT_EQ(TS::lIn("E", "3^three"), "three");
+
+    // A language without a list anywhere is English.
+    TS::setLanguage("E");
+    fs::remove(root / "N.txt");
+    EXPECT_EQ(TS::lIn("N", "3^three"), "three");
+}
+
 TEST_F(TranslationTest, ProgramAssetsHoldBothLanguages) {
     TS::setLanguage("F");
     ASSERT_EQ(TS::loadedLanguage(), "F");

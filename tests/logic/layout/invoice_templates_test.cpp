@@ -230,31 +230,32 @@ const std::string kAddress = "{{T.name}}\n{{T.addrStreet}}\n{{T.addrZip}} {{T.ad
 const std::string kLogo = "images/png/color/logo_invoice.png";
 // One summary line per VAT line of the document (the row marked "vatLine"), then the totals.
 const std::vector<std::string> kBlueTexts = {
-    "INVOICE", kAddress, kLogo, "{{D.dueDate}}", "{{D.totalVatPcs#vat}}", "{{D.totalBaseAmounts#vat}} {{D.€}}",
+    "{{L.invoice}}", kAddress, kLogo, "{{D.dueDate}}", "{{D.totalVatPcs#vat}}", "{{D.totalBaseAmounts#vat}} {{D.€}}",
     "{{D.totalVatAmounts#vat}} {{D.€}}", "@{{ {{D.totalBaseAmounts#vat}} + {{D.totalVatAmounts#vat}} }} {{D.€}}",
     "{{D.totalBaseAmount}} {{D.€}}", "{{D.totalVatAmount}} {{D.€}}", "{{L.total}} {{L.amount}} {{D.€}}", "{{D.amountToPay}} {{D.€}}",
     "{{D.amountToPay}}",
-    "{{SET.COMPANY_ADDRESS}} - {{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}} - Tel {{SET.COMPANY_TEL}} - Fax {{SET.COMPANY_FAX}}",
-    "VAT: {{SET.COMPANY_VAT}} - Email: {{SET.COMPANY_EMAIL}}"};
+    "{{SET.COMPANY_ADDRESS}} - {{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}} - {{L.phone}} {{SET.COMPANY_TEL}} - {{L.fax}} "
+    "{{SET.COMPANY_FAX}}",
+    "{{L.vat}}: {{SET.COMPANY_VAT}} - {{L.email}}: {{SET.COMPANY_EMAIL}}"};
 
 const std::vector<LayoutCase> kLayouts = {
     {"default", kDefault, "helvetica",
      {"{{L.description}}", "{{L.quantity}}", "{{L.unitPrice}}", "", "{{L.amount}} {{D.€}}"},
      {"{{R.description}}", "{{R.qtyUnit}}", "{{R.unitPrice}}", "{{R.discount%#o=-%}}", "{{R.amount}}"},
-     {"{{J.names#0}}", kLogo, kAddress, ": {{D.number}}", ": {{T.vatCountryCode}} {{T.vatNumber}}", ": {{D.yourReference}}",
+     {"{{L.journalName}}", kLogo, kAddress, ": {{D.number}}", ": {{T.vatCountryCode}} {{T.vatNumber}}", ": {{D.yourReference}}",
       "{{D.totalBaseAmount}}", "{{D.totalVatPcs#vat}}", "{{D.totalBaseAmounts#vat}}", "{{D.totalVatAmounts#vat}}",
       "@{{ {{D.totalBaseAmounts#vat}} + {{D.totalVatAmounts#vat}} }}", "{{L.toPay}}", "{{D.amountToPay}}",
-      "{{SET.COMPANY_NAME}}", "VAT: {{SET.COMPANY_VAT}} - Bank {{SET.COMPANY_BANK}}: {{SET.COMPANY_IBAN}}",
+      "{{SET.COMPANY_NAME}}", "{{L.vat}}: {{SET.COMPANY_VAT}} - {{L.bank}} {{SET.COMPANY_BANK}}: {{SET.COMPANY_IBAN}}",
       "{{SET.COMPANY_WEB}}"},
      {0, 1}, {6, 7}},
     {"code", kCode, "helvetica",
      {"{{L.reference}}", "{{L.description}}", "{{L.quantity}}", "{{L.unitPrice}}", "", "{{L.amount}} {{D.€}}"},
      {"{{R.itemId}}", "{{R.description}}", "{{R.qtyUnit}}", "{{R.unitPrice}}", "{{R.discount%#o=-%}}", "{{R.amount}}"},
-     {"{{J.names#0}}", kLogo, kAddress, ": {{D.dueDate}}", "{{D.totalVatAmounts#vat}}", "{{D.amountToPay}}"},
+     {"{{L.journalName}}", kLogo, kAddress, ": {{D.dueDate}}", "{{D.totalVatAmounts#vat}}", "{{D.amountToPay}}"},
      {0, 1}, {6, 7}},
     {"description and amount", kDescAmount, "helvetica", {"{{L.description}}", "{{L.amount}} {{L.vatExcl}} {{D.€}}"},
      {"{{R.description}}", "{{R.amount}}"},
-     {"{{J.names#0}}", kLogo, kAddress, "{{D.number}}", "{{T.vatCountryCode}} {{T.vatNumber}}", "{{D.amountToPay}}",
+     {"{{L.journalName}}", kLogo, kAddress, "{{D.number}}", "{{T.vatCountryCode}} {{T.vatNumber}}", "{{D.amountToPay}}",
       "{{SET.COMPANY_NAME}}"},
      {0}, {9, 10}},
     {"blue", kBlue, "helvetica",
@@ -262,16 +263,16 @@ const std::vector<LayoutCase> kLayouts = {
      {"{{R.name}}", "{{R.comment}}", "{{R.qtyUnit}}", "{{R.unitPrice}}", "{{R.vatPc}}", "{{R.amount}}"}, kBlueTexts, {},
      {5, 6}},
     {"image", kImage, "helvetica",
-     {"{{L.reference}}", "{{L.item}}", "Image", "{{L.quantity}}", "{{L.unitPrice}}", "%", "{{L.amount}} {{D.€}}"},
+     {"{{L.reference}}", "{{L.item}}", "{{L.image}}", "{{L.quantity}}", "{{L.unitPrice}}", "%", "{{L.amount}} {{D.€}}"},
      {"{{R.name}}", "{{R.comment}}", "{{R.image}}", "{{R.qtyUnit}}", "{{R.unitPrice}}", "{{R.vatPc}}", "{{R.amount}}"},
      kBlueTexts, {}, {5, 6}},
     {"receipt", kReceipt, "arial", {},
      {"{{R.name}} {{R.size}} {{R.colorId}}\n  {{R.qtyUnit}} {{R.unitPrice}}{{D.€}}  {{R.discount%#o=-%}}",
       "{{R.amountVatIncluded}}{{D.€}}"},
      {"{{SET.COMPANY_NAME}}", "{{SET.COMPANY_ADDRESS}}\n{{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}}\n{{SET.COMPANY_TEL}}\n{{SET.COMPANY_WEB}}",
-      "Receipt - {{D.date}} {{D.date#f=HH:mm}}", "Total", "{{D.amountToPay}}{{D.€}}", "{{D.totalVatPcs#vat}}",
+      "{{L.receipt}} - {{D.date}} {{D.date#f=HH:mm}}", "{{L.total}}", "{{D.amountToPay}}{{D.€}}", "{{D.totalVatPcs#vat}}",
       "{{D.totalBaseAmounts#vat}}{{D.€}}", "{{D.payments}}",
-      "You was served by {{D.agentName}}\nThank you for your visit!\n\n."},
+      "{{L.servedBy}} {{D.agentName}}\n{{L.thankYou}}!\n\n."},
      {0}, {}},
 };
 

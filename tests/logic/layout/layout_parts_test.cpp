@@ -51,20 +51,48 @@ struct Mend {
 // Each built-in layout, put together from the shared parts, is the layout as it was written out
 // whole (the files beside this test), apart from the cells that were mended: the blue layouts'
 // quantity, which keeps its decimals and shows its unit, and their currency, the company's
-// instead of a fixed EUR. The definitions stay line for line.
+// instead of a fixed EUR; the titles, the footers' words and the receipt's own texts in the
+// customer's language; the columns of the document rows wide enough for their headings in each of
+// the three languages.
+// The definitions stay line for line.
 TEST(LayoutParts, EachBuiltInLayoutIsTheWrittenOneButForItsMendedCells) {
-    const std::vector<Mend> blue = {{"{{R.qty}}", "{{R.qtyUnit}}", 1}, {" EUR\"", " {{D.\xE2\x82\xAC}}\"", 8}};
+    const Mend title = {"{{J.names#0}}", "{{L.journalName}}", 1};
+    // The footers' words.
+    const std::vector<Mend> footer = {{"Tel {{", "{{L.phone}} {{", 1}, {"Email: {{", "{{L.email}}: {{", 1},
+                                      {"VAT: {{", "{{L.vat}}: {{", 1}};
+    std::vector<Mend> classic = footer;
+    classic.push_back({"Bank {{", "{{L.bank}} {{", 1});
+    classic.push_back(title);
+    std::vector<Mend> blue = {{"{{R.qty}}", "{{R.qtyUnit}}", 1},
+                              {" EUR\"", " {{D.\xE2\x82\xAC}}\"", 8},
+                              {"\"text\": \"INVOICE\"", "\"text\": \"{{L.invoice}}\"", 1},
+                              {"Fax {{", "{{L.fax}} {{", 1}};
+    blue.insert(blue.end(), footer.begin(), footer.end());
+    std::vector<Mend> image = blue;
+    image.insert(image.end(), {{"\"text\": \"Image\"", "\"text\": \"{{L.image}}\"", 1},
+                               {"[100, 150, 40, 60, 70, 30, 60]", "[100, 134, 56, 60, 70, 30, 60]", 1},
+                               {"\"type\": \"image\", \"width\": 40", "\"type\": \"image\", \"width\": 56", 1}});
     struct Case {
         std::unique_ptr<InvoiceTemplate> layout;
         std::vector<Mend> mends;
     };
     std::vector<Case> cases;
-    cases.push_back({std::make_unique<TemplateClassicDescriptionQtyPriceAmount>(), {}});
-    cases.push_back({std::make_unique<TemplateClassicCodeDescriptionQtyPriceAmount>(), {}});
-    cases.push_back({std::make_unique<TemplateClassicDescriptionAmount>(), {}});
+    auto with = [](std::vector<Mend> mends, const Mend& more) {
+        mends.push_back(more);
+        return mends;
+    };
+    cases.push_back({std::make_unique<TemplateClassicDescriptionQtyPriceAmount>(),
+                     with(classic, {"[270, 60, 70, 30, 80]", "[240, 72, 88, 30, 80]", 1})});
+    cases.push_back({std::make_unique<TemplateClassicCodeDescriptionQtyPriceAmount>(),
+                     with(classic, {"[100, 170, 60, 70, 30, 80]", "[90, 150, 72, 88, 30, 80]", 1})});
+    cases.push_back({std::make_unique<TemplateClassicDescriptionAmount>(), classic});
     cases.push_back({std::make_unique<TemplateInvoiceWithAddressOnBlueBackground>(), blue});
-    cases.push_back({std::make_unique<TemplateInvoiceWithAddressBackgroundImage>(), blue});
-    cases.push_back({std::make_unique<TemplateReceipt>(), {}});
+    cases.push_back({std::make_unique<TemplateInvoiceWithAddressBackgroundImage>(), image});
+    cases.push_back({std::make_unique<TemplateReceipt>(),
+                     {{"\"Receipt - {{D.date}}", "\"{{L.receipt}} - {{D.date}}", 1},
+                      {"\"text\": \"Total\"", "\"text\": \"{{L.total}}\"", 1},
+                      {"You was served by {{D.agentName}}\\nThank you for your visit!",
+                       "{{L.servedBy}} {{D.agentName}}\\n{{L.thankYou}}!", 1}}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout->name);
         std::string before = readWhole(std::string(NESKA_LAYOUT_DATA) + "/" + c.layout->name + ".layout");

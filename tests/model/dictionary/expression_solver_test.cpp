@@ -6,8 +6,10 @@
 #include <locale>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/services/translation_service.h"
 #include "logic/services/settings/settings.h"
 #include "logic/services/settings/settings_email.h"
 #include "model/dictionary/string_from.h"
@@ -233,6 +235,41 @@ TEST_F(ExpressionSolverTest, TheWordsSpeakTheCustomersLanguageElseTheCompanys) {
     // An empty company language is English too.
     ASSERT_EQ(Settings::save("COMPANY_LANG1", DynValue("")), "");
     EXPECT_EQ(ExpressionSolver().eval("L.dueDate"), "Due date");
+}
+
+// The title of a printout is the journal's name in the customer's language where the journal
+// has one: name i is in the language that the setting JNL_LANG<i + 1> names; else its first name.
+// The layouts' own texts are numbered texts in that language, whatever the user's.
+TEST_F(ExpressionSolverTest, TheJournalsNameAndTheLayoutsTextsSpeakTheCustomersLanguage) {
+    Journal journal = test::must(JournalLDAO::getByJournalIdSync("VF")).value_or(Journal());
+    journal.names = {"Invoice", "", "Factuur"};
+    ASSERT_EQ(JournalLDAO::justSaveSync(journal), "");
+    auto titleFor = [&](const std::string& language) {
+        ThirdParty customer = test::must(ThirdPartyLDAO::getByThirdPartyIdSync("C1")).value_or(ThirdParty());
+        customer.languageCode = language;
+        EXPECT_EQ(ThirdPartyLDAO::justSaveSync(customer), "");
+        ExpressionSolver solver(true);
+        EXPECT_EQ(solver.updateObjsFromRow(row, {}), "");
+        return solver.eval("L.journalName") + "|" + solver.eval("L.receipt") + "|" + solver.eval("L.nothing");
+    };
+    // No journal languages set: the first name in every language.
+    EXPECT_EQ(titleFor("N"), "Invoice|" + TS::lIn("N", "1007^Receipt") + "|");
+    for (const auto& [key, value] : {std::pair{"JNL_LANG1", "E"}, {"JNL_LANG2", "F"}, {"JNL_LANG3", "N"}})
+        ASSERT_EQ(Settings::save(key, DynValue(value)), "");
+    EXPECT_EQ(titleFor("N"), "Factuur|" + TS::lIn("N", "1007^Receipt") + "|");
+    EXPECT_NE(TS::lIn("N", "1007^Receipt"), "Receipt");
+    // The French name is empty: the first one.
+    EXPECT_EQ(titleFor("F"), "Invoice|" + TS::lIn("F", "1007^Receipt") + "|");
+    EXPECT_EQ(titleFor("E"), "Invoice|Receipt|");
+    // A customer of a language the journal has no name in, and one without a language.
+    EXPECT_EQ(titleFor("D"), "Invoice|Receipt|");
+    EXPECT_EQ(titleFor(""), "Invoice|Receipt|");
+
+    // Without a journal there is no title.
+    Doc loose = doc;
+    loose.journalId = "";
+    ExpressionSolver solver = rowAndDoc(row, loose);
+    EXPECT_EQ(solver.eval("L.journalName"), "");
 }
 
 TEST_F(ExpressionSolverTest, SettingsAreReadButNeverTheSecrets) {

@@ -1,25 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <QString>
-#include <QXmlStreamReader>
-
 #include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "screens/simple_form_generator/grid_export.h"
 #include "support/comma_locale.h"
-#include "support/pdf_readback.h"
 #include "support/temp_dir.h"
+#include "support/xlsx_readback.h"
 
 namespace neska::grid_export_test {
 namespace {
+
+using test::readWorkbook;
+using test::Workbook;
 
 TEST(GridExport, FormatNumberTable) {
     struct Case {
@@ -128,81 +127,6 @@ TEST(GridExport, HeaderCellWidthsAndColours) {
 }
 
 // --- The workbook, read back from its worksheet and styles ---
-
-struct XlsxCell {
-    std::string type;  // the "t" attribute: "inlineStr" for texts, "" for numbers
-    std::string value;
-    int style = 0;
-};
-
-struct XlsxStyle {
-    std::string numberFormat;  // the format code, or "#<id>" for a built-in one without
-    std::string align;
-};
-
-struct Workbook {
-    std::map<std::string, XlsxCell> cells;  // by reference, "B2"
-    std::vector<XlsxStyle> styles;           // cellXfs, by index
-    std::string columns;                      // the <cols> element's widths, "1:120;2:60"
-    std::string xmlError;
-};
-
-std::string entry(const std::string& xlsx, const std::string& name) {
-    int status = -1;
-    std::string out = test::commandOutput("unzip -p '" + xlsx + "' '" + name + "'", &status);
-    EXPECT_EQ(status, 0) << name;
-    return out;
-}
-
-QString attribute(const QXmlStreamReader& xml, const char* name) {
-    return xml.attributes().value(QLatin1String(name)).toString();
-}
-
-Workbook readWorkbook(const std::string& xlsx) {
-    Workbook book;
-    {
-        const std::string sheet = entry(xlsx, "xl/worksheets/sheet1.xml");
-        QXmlStreamReader xml(QByteArray::fromStdString(sheet));
-        XlsxCell* current = nullptr;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement()) continue;
-            const QStringView name = xml.name();
-            if (name == u"col") {
-                book.columns += attribute(xml, "min").toStdString() + ":" +
-                                attribute(xml, "width").toStdString() + ";";
-            } else if (name == u"c") {
-                current = &book.cells[attribute(xml, "r").toStdString()];
-                current->type = attribute(xml, "t").toStdString();
-                current->style = attribute(xml, "s").toInt();
-            } else if ((name == u"v" || name == u"t") && current) {
-                current->value = xml.readElementText().toStdString();
-            }
-        }
-        if (xml.hasError()) book.xmlError = xml.errorString().toStdString();
-    }
-    const std::string styles = entry(xlsx, "xl/styles.xml");
-    QXmlStreamReader xml(QByteArray::fromStdString(styles));
-    std::map<int, std::string> codes;
-    bool inCellXfs = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement() && xml.name() == u"cellXfs") inCellXfs = false;
-        if (!xml.isStartElement()) continue;
-        if (xml.name() == u"numFmt") {
-            codes[attribute(xml, "numFmtId").toInt()] = attribute(xml, "formatCode").toStdString();
-        } else if (xml.name() == u"cellXfs") {
-            inCellXfs = true;
-        } else if (inCellXfs && xml.name() == u"xf") {
-            const int id = attribute(xml, "numFmtId").toInt();
-            book.styles.push_back({codes.count(id) ? codes[id] : "#" + std::to_string(id), ""});
-        } else if (inCellXfs && xml.name() == u"alignment" && !book.styles.empty()) {
-            book.styles.back().align = attribute(xml, "horizontal").toStdString();
-        }
-    }
-    if (xml.hasError()) book.xmlError += xml.errorString().toStdString();
-    return book;
-}
 
 // A sheet of every kind of cell: a text column that holds a number, numeric columns with their
 // formats, a column beyond the formats and one whose name has no index.

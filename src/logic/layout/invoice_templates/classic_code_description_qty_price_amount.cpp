@@ -15,7 +15,7 @@ namespace {
 using namespace layout_parts;
 
 std::string buildClassicCodeDescriptionQtyPriceAmount() {
-    Json title = text("{{J.names#0}}", textStyle(22, true, kBlack, "right", "center"), 255, 25);
+    Json title = text("{{L.journalName}}", textStyle(22, true, kBlack, "right", "center"), 255, 25);
     title["variable"] = "headerTitle";
     RowsGridStyle rows = classicRowsGrid(kWhite);
     rows.headPadding = {{"bottom", 4}};
@@ -44,7 +44,8 @@ std::string buildClassicCodeDescriptionQtyPriceAmount() {
           {{{"type", "column"}, {"width", 335}, {"height", kBlock}, {"children", {headerBlock(classicHeaderBlock())}}},
            emptySpace(175, kBlock)}}},
         emptySpace(510, 18),
-        rowsGrid({100, 170, 60, 70, 30, 80}, rows,
+        // Headings that fit in each of the three languages, as in the default layout.
+        rowsGrid({90, 150, 72, 88, 30, 80}, rows,
                  {{.head = "{{L.reference}}", .data = "{{R.itemId}}"},
                   descriptionColumn(),
                   quantityColumn(),

@@ -16,7 +16,7 @@ using namespace layout_parts;
 std::string buildClassicDescriptionAmount() {
     Json address = customerAddress(210, 90, textStyle(10, false, kBlack, "left", "top", 2));
     address["variable"] = "itemText";
-    Json title = text("{{J.names#0}}", textStyle(16, false, kBlack, "left", "center"), 510, 20);
+    Json title = text("{{L.journalName}}", textStyle(16, false, kBlack, "left", "center"), 510, 20);
     title["variable"] = "headerTitle";
     // A name of 60 characters takes one line of the value column: rows of 13.
     HeaderBlockStyle labels = classicHeaderBlock();

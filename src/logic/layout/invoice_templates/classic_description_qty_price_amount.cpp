@@ -14,7 +14,7 @@ namespace {
 using namespace layout_parts;
 
 std::string buildClassicDescriptionQtyPriceAmount() {
-    Json title = text("{{J.names#0}}", textStyle(22, true, kBlack, "right", "center"), 255, 60);
+    Json title = text("{{L.journalName}}", textStyle(22, true, kBlack, "right", "center"), 255, 60);
     title["variable"] = "headerTitle";
     // The header block, then the address (a name of 60 characters takes three of its lines).
     constexpr int kBlock = kClassicHeaderBlockHeight;
@@ -41,7 +41,9 @@ std::string buildClassicDescriptionQtyPriceAmount() {
             {"verticalAlign", "top"},
             {"children", {address}}}}}},
         emptySpace(510, 18),
-        rowsGrid({270, 60, 70, 30, 80}, classicRowsGrid(kLightGrey),
+        // The headings fit in each of the three languages: "Hoovelheid" and "Eenheid prijs" are
+        // the longest, and a heading that fills its cell would touch the next one.
+        rowsGrid({240, 72, 88, 30, 80}, classicRowsGrid(kLightGrey),
                  {descriptionColumn(), quantityColumn(), unitPriceColumn(), discountColumn(), amountColumn()}),
         emptySpace(510, 22),
         classicVatAndTotals(),

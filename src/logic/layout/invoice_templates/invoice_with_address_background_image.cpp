@@ -20,7 +20,8 @@ std::string buildInvoiceWithAddressBackgroundImage() {
         blueHeader(),
         emptySpace(510, 1),
         emptySpace(510, 12),
-        rowsGrid({100, 150, 40, 60, 70, 30, 60}, blueRowsGrid(),
+        // The picture's column holds its heading in Dutch, "Afbeelding".
+        rowsGrid({100, 134, 56, 60, 70, 30, 60}, blueRowsGrid(),
                  {{.head = "{{L.reference}}", .data = "{{R.name}}"},
                   {.head = "{{L.item}}", .data = "{{R.comment}}"},
                   pictureColumn(),

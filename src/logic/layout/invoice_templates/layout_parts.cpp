@@ -243,9 +243,10 @@ FooterStyle classicFooter(std::vector<int> rowHeights, bool nameBold) {
         .height = 60,
         .nameBold = nameBold,
         .gridKeys = {{"borders", borders(kWhite, kWhite, kBlack, kWhite)}},
-        .lines = {"{{SET.COMPANY_ADDRESS}} - {{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}} - Tel {{SET.COMPANY_TEL}} - "
-                  "Email: {{SET.COMPANY_EMAIL}}",
-                  "VAT: {{SET.COMPANY_VAT}} - Bank {{SET.COMPANY_BANK}}: {{SET.COMPANY_IBAN}}", "{{SET.COMPANY_WEB}}"}};
+        .lines = {"{{SET.COMPANY_ADDRESS}} - {{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}} - {{L.phone}} {{SET.COMPANY_TEL}} - "
+                  "{{L.email}}: {{SET.COMPANY_EMAIL}}",
+                  "{{L.vat}}: {{SET.COMPANY_VAT}} - {{L.bank}} {{SET.COMPANY_BANK}}: {{SET.COMPANY_IBAN}}",
+                  "{{SET.COMPANY_WEB}}"}};
 }
 
 FooterStyle blueFooter(std::vector<int> rowHeights) {
@@ -255,9 +256,9 @@ FooterStyle blueFooter(std::vector<int> rowHeights) {
             .nameColor = kWhite,
             .lineColor = kWhite,
             .gridKeys = {{"color", kBlue}},
-            .lines = {"{{SET.COMPANY_ADDRESS}} - {{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}} - Tel {{SET.COMPANY_TEL}} - "
-                      "Fax {{SET.COMPANY_FAX}}",
-                      "VAT: {{SET.COMPANY_VAT}} - Email: {{SET.COMPANY_EMAIL}}", "{{SET.COMPANY_WEB}}"}};
+            .lines = {"{{SET.COMPANY_ADDRESS}} - {{SET.COMPANY_ZIP}} {{SET.COMPANY_CITY}} - {{L.phone}} {{SET.COMPANY_TEL}} - "
+                      "{{L.fax}} {{SET.COMPANY_FAX}}",
+                      "{{L.vat}}: {{SET.COMPANY_VAT}} - {{L.email}}: {{SET.COMPANY_EMAIL}}", "{{SET.COMPANY_WEB}}"}};
 }
 
 HeaderBlockStyle classicHeaderBlock() {
@@ -282,7 +283,7 @@ Json footerSpace() {
 }
 
 Json blueTitle() {
-    Json title = text("INVOICE", textStyle(20, true, kBlue, "left", "center"), 510, 30);
+    Json title = text("{{L.invoice}}", textStyle(20, true, kBlue, "left", "center"), 510, 30);
     title["variable"] = "headerTitle";
     return title;
 }
@@ -320,10 +321,10 @@ RowsGridStyle blueRowsGrid() {
 }
 
 RowsColumn pictureColumn() {
-    return {.head = "Image",
+    return {.head = "{{L.image}}",
             .align = "center",
             .dataCell = {{"type", "image"},
-                         {"width", 40},
+                         {"width", 56},
                          {"height", 30},
                          {"borders", greyBorders()},
                          {"horizontalAlign", "center"},

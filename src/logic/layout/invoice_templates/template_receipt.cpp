@@ -43,7 +43,7 @@ define borderTopBottom = "borders": {"top": {"color": "#000000", "width": 1}, "b
     ]
   },
   {"type": "emptySpace", "width": 510, "height": 20},
-  {@typeText, "text": "Receipt - {{D.date}} {{D.date#f=HH:mm}}", "width": 510, "height": 30, @textSmallCenter},
+  {@typeText, "text": "{{L.receipt}} - {{D.date}} {{D.date#f=HH:mm}}", "width": 510, "height": 30, @textSmallCenter},
   {"type": "emptySpace", "width": 510, "height": 20},
   {
     "type": "datagrid", "columnWidths": [330, 180], "autoHeights": true,
@@ -65,7 +65,7 @@ define borderTopBottom = "borders": {"top": {"color": "#000000", "width": 1}, "b
       {
         "data": "plain",
         "columns": [
-          {@typeText, "text": "Total", @textMediumRight, @borderNone, @pad5right},
+          {@typeText, "text": "{{L.total}}", @textMediumRight, @borderNone, @pad5right},
           {@typeText, "text": "{{D.amountToPay}}{{D.€}}", @textMediumRight, @borderNone, @pad5right}
         ]
       }
@@ -114,7 +114,7 @@ define borderTopBottom = "borders": {"top": {"color": "#000000", "width": 1}, "b
       {
         "data": "plain",
         "columns": [
-          {@typeText, "text": "You was served by {{D.agentName}}\nThank you for your visit!\n\n.", @textSmallCenter}
+          {@typeText, "text": "{{L.servedBy}} {{D.agentName}}\n{{L.thankYou}}!\n\n.", @textSmallCenter}
         ]
       }
     ]

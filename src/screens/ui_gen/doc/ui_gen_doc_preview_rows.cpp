@@ -17,6 +17,7 @@
 #include "model/om_api/item.h"
 #include "model/om_api/journal.h"
 #include "model/sheet/neska_sheet.h"
+#include "model/sheet/sheet_cell.h"
 #include "screens/simple_form_generator/page_primitives.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/ui_tools.h"
@@ -64,9 +65,9 @@ double rowsAt(const std::vector<double>& list, size_t i, double otherwise = 0) {
 
 bool rowsIsTotalSize(const std::string& size) { return size.empty() || size == "*"; }
 
-// A quantity as typed: 2.5 stays "2.5" and 0.4 "0.4" (rounding to whole pieces made them 3 and
-// an empty cell); 0 is the empty cell.
-std::string rowsQty(double qty) { return qty == 0 ? std::string() : NumericTools::removeZeroDecimals(qty, 3); }
+// A quantity as typed, as a number so that the grid's exports can sum it: 2.5 stays 2.5 and 0.4
+// stays 0.4 (rounding to whole pieces made them 3 and an empty cell); 0 is the empty cell.
+SheetCell rowsQty(double qty) { return qty == 0 ? SheetCell() : SheetCell(qty); }
 
 }  // namespace
 
@@ -104,7 +105,7 @@ void UiGenDocPreview::addRows(GenControls& controls, const Doc& doc) {
     column(hasColor, "283^Color", SheetColumnType::String);
     column(hasBatch, "881^Batch/serial", SheetColumnType::String);
     column(hasSize, "470^Size", SheetColumnType::String);
-    column(true, "504^Qty", SheetColumnType::String);
+    column(true, "504^Qty", SheetColumnType::Double);
     column(isOrder, "500^BO", SheetColumnType::String);
     column(true, "287^Unit price", SheetColumnType::String);
     column(hasDiscount, "%", SheetColumnType::String);

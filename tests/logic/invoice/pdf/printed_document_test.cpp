@@ -9,12 +9,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/services/file_tools.h"
+#include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
 #include "logic/layout/invoice_templates/classic_code_description_qty_price_amount.h"
 #include "logic/layout/invoice_templates/classic_description_amount.h"
@@ -25,6 +27,8 @@
 #include "logic/layout/invoice_templates/template_receipt.h"
 #include "logic/layout/invoice_text.h"
 #include "logic/services/settings_service.h"
+#include "model/dictionary/language_table.h"
+#include "model/om_api/journal.h"
 #include "model/om_api/color.h"
 #include "model/om_api/item.h"
 #include "model/om_api/lookup_code.h"
@@ -128,7 +132,8 @@ protected:
 
     static void storeCustomer(const std::string& id, const std::string& name, const std::string& vatCountry = "",
                               const std::string& vatNumber = "", const std::string& street = "Rue Haute 12",
-                              const std::string& zip = "4000", const std::string& city = "Liège") {
+                              const std::string& zip = "4000", const std::string& city = "Liège",
+                              const std::string& language = "") {
         ThirdParty t;
         t.thirdPartyId = id;
         t.thirdPartyCode = id;
@@ -138,6 +143,7 @@ protected:
         t.addrCity = city;
         t.vatCountryCode = vatCountry;
         t.vatNumber = vatNumber;
+        t.languageCode = language;
         t.sysUId = "uid-print-tp-" + id;
         ASSERT_EQ(ThirdPartyLDAO::justSaveSync(t), "");
     }
@@ -406,7 +412,11 @@ TEST_F(PrintedDocumentTest, EveryLayoutPrintsWholeNamesAndAddresses) {
     // The agent who served, named at length: the receipt's closing text takes the lines it needs.
     const std::string agent = "Marie-Christine Vandenbroucke-Lefebvre";
     storeCode("AGENT", "AG1", agent, 0);
-    const std::string closing = "You was served by " + agent + " Thank you for your visit!";
+    // The journal is named in the three languages, each name in the place its setting gives it.
+    const std::vector<std::string> languages = {"E", "F", "N"};
+    const std::vector<std::string> titles = {"Invoice", "Facture", "Factuur"};
+    for (size_t i = 0; i < languages.size(); ++i)
+        ASSERT_EQ(SettingsService::saveSettingIsolateSync("JNL_LANG" + std::to_string(i + 1), DynValue(languages[i])), "");
     std::string paid;
     for (const auto& p : payments) {
         storeCode("PAYMODE", p.code, p.name, 1);
@@ -439,51 +449,93 @@ TEST_F(PrintedDocumentTest, EveryLayoutPrintsWholeNamesAndAddresses) {
         for (std::string w; split >> w;) out.push_back(w);
         return out;
     };
+    // A word as the test compares it: without the stop, colon or exclamation mark after it.
+    auto plain = [](std::string w) {
+        while (!w.empty() && (w.back() == '.' || w.back() == ':' || w.back() == '!')) w.pop_back();
+        return w;
+    };
+    // Every invoice word that the layout prints, in the customer's language, from the translation.
+    auto labelsOf = [&](const std::string& layout, size_t language) {
+        std::vector<std::string> out;
+        static const std::regex word(R"(\{\{L\.(\w+)\}\})");
+        for (std::sregex_iterator it(layout.begin(), layout.end(), word), stop; it != stop; ++it) {
+            const std::string key = (*it)[1].str();
+            const std::string shown =
+                key == "journalName" ? titles[language] : LanguageTable::word(languages[language], key);
+            EXPECT_FALSE(shown.empty()) << key;
+            out.push_back(shown);
+        }
+        return out;
+    };
+    // The receipt's closing text is translated: it is not the English one in French or Dutch.
+    ASSERT_NE(TS::lIn("F", "1150^Thank you for your visit"), "Thank you for your visit");
+    ASSERT_NE(TS::lIn("N", "1149^You was served by"), "You was served by");
     int n = 0;
-    for (const std::string customer : {"Etablissements Wauters Vandenbroucke et Lefebvre Import SPRL",
-                                       "ETABLISSEMENTS WAUTERS VANDENBROUCKE ET LEFEBVRE IMPORT SPRL"}) {
-        SCOPED_TRACE(customer);
-        ASSERT_EQ(customer.size(), 60u);
-        const std::string id = "A" + std::to_string(++n);
-        storeCustomer(id, customer, "BE", "0876543210", "Avenue Louise 54", "1050", "Ixelles");
-        Doc doc = storeDocument(
-            "FAC", id, {{.name = "Desk", .qty = 2, .price = 150}, {.name = "Lamp", .price = 40, .vatPc = 6}});
-        ASSERT_DOUBLE_EQ(doc.amountToPay, 405.4);
-        doc.agentCode = "AG1";
-        ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
-        for (const auto& p : payments) test::storePayment(doc, p.code, p.amount);
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.layout);
-            const std::string layout = textOf(c.layout);
-            ASSERT_FALSE(layout.empty());
-            std::string pdf;
-            ASSERT_EQ(print(doc, c.layout, layout, pdf), "");
-            const std::vector<test::PdfWord> words = test::pdfWords(pdf, 0);
-            const std::string all = text(pdf);
-            // Each word of the names and payments as many times as the layout prints them: a line
-            // cut off its box is missing.
-            std::map<std::string, size_t> wanted;
-            for (const auto& [shown, times] : {std::pair{customer, c.customerNames}, std::pair{company, size_t{1}},
-                                               std::pair{paid, c.payments ? size_t{1} : size_t{0}},
-                                               std::pair{closing, c.payments ? size_t{1} : size_t{0}}})
-                for (const std::string& w : wordsOf(shown)) wanted[w] += times;
-            std::string missing;
-            for (const auto& [w, times] : wanted) {
-                const auto shown =
-                    std::count_if(words.begin(), words.end(), [&](const test::PdfWord& p) { return p.text == w; });
-                if (static_cast<size_t>(shown) < times) missing += " " + w + " (" + std::to_string(shown) + ")";
+    for (size_t language = 0; language < languages.size(); ++language) {
+        for (const std::string customer : {"Etablissements Wauters Vandenbroucke et Lefebvre Import SPRL",
+                                           "ETABLISSEMENTS WAUTERS VANDENBROUCKE ET LEFEBVRE IMPORT SPRL"}) {
+            const std::string& lang = languages[language];
+            SCOPED_TRACE(lang + " " + customer);
+            ASSERT_EQ(customer.size(), 60u);
+            const std::string id = "A" + std::to_string(++n);
+            storeCustomer(id, customer, "BE", "0876543210", "Avenue Louise 54", "1050", "Ixelles", lang);
+            Doc doc = storeDocument(
+                "FAC", id, {{.name = "Desk", .qty = 2, .price = 150}, {.name = "Lamp", .price = 40, .vatPc = 6}});
+            if (language == 0) {
+                Journal journal = JournalLDAO::getByJournalIdSync("FAC").value().value();
+                journal.names = titles;
+                ASSERT_EQ(JournalLDAO::justSaveSync(journal), "");
             }
-            EXPECT_EQ(missing, "") << all;
-            if (c.address) {
-                EXPECT_TRUE(hasLine(words, {"Avenue", "Louise", "54"})) << all;
-                EXPECT_TRUE(hasLine(words, {"1050", "Ixelles"})) << all;
+            const std::string closing = TS::lIn(lang, "1149^You was served by") + " " + agent + " " +
+                                        TS::lIn(lang, "1150^Thank you for your visit") + "!";
+            ASSERT_DOUBLE_EQ(doc.amountToPay, 405.4);
+            doc.agentCode = "AG1";
+            ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
+            for (const auto& p : payments) test::storePayment(doc, p.code, p.amount);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.layout);
+                const std::string layout = textOf(c.layout);
+                ASSERT_FALSE(layout.empty());
+                std::string pdf;
+                ASSERT_EQ(print(doc, c.layout, layout, pdf), "");
+                const std::vector<test::PdfWord> words = test::pdfWords(pdf, 0);
+                const std::string all = text(pdf);
+                // Each word of the names and payments as many times as the layout prints them: a line
+                // cut off its box is missing.
+                std::map<std::string, size_t> wanted;
+                for (const auto& [shown, times] : {std::pair{customer, c.customerNames}, std::pair{company, size_t{1}},
+                                                   std::pair{paid, c.payments ? size_t{1} : size_t{0}},
+                                                   std::pair{closing, c.payments ? size_t{1} : size_t{0}}})
+                    for (const std::string& w : wordsOf(shown)) wanted[w] += times;
+                std::string missing;
+                for (const auto& [w, times] : wanted) {
+                    const auto shown =
+                        std::count_if(words.begin(), words.end(), [&](const test::PdfWord& p) { return p.text == w; });
+                    if (static_cast<size_t>(shown) < times) missing += " " + w + " (" + std::to_string(shown) + ")";
+                }
+                EXPECT_EQ(missing, "") << all;
+                // Each heading and label word stands apart: one run into its neighbour is missing.
+                std::map<std::string, size_t> labelWords;
+                for (const std::string& label : labelsOf(layout, language))
+                    for (const std::string& w : wordsOf(label)) ++labelWords[plain(w)];
+                std::string runTogether;
+                for (const auto& [w, times] : labelWords) {
+                    const auto shown = std::count_if(words.begin(), words.end(),
+                                                     [&](const test::PdfWord& p) { return plain(p.text) == w; });
+                    if (static_cast<size_t>(shown) < times) runTogether += " " + w + " (" + std::to_string(shown) + ")";
+                }
+                EXPECT_EQ(runTogether, "") << all;
+                if (c.address) {
+                    EXPECT_TRUE(hasLine(words, {"Avenue", "Louise", "54"})) << all;
+                    EXPECT_TRUE(hasLine(words, {"1050", "Ixelles"})) << all;
+                }
+                if (c.iban) EXPECT_NE(all.find(iban), std::string::npos) << all;
+                std::vector<std::string> totals = {amountText(doc.amountToPay)};
+                if (c.baseAndVat) totals.insert(totals.end(), {"340.00", "65.40"});
+                for (const std::string& total : totals)
+                    EXPECT_NE(all.find(total), std::string::npos) << total << "\n" << all;
+                EXPECT_EQ(overlapping(words), "");
             }
-            if (c.iban) EXPECT_NE(all.find(iban), std::string::npos) << all;
-            std::vector<std::string> totals = {amountText(doc.amountToPay)};
-            if (c.baseAndVat) totals.insert(totals.end(), {"340.00", "65.40"});
-            for (const std::string& total : totals)
-                EXPECT_NE(all.find(total), std::string::npos) << total << "\n" << all;
-            EXPECT_EQ(overlapping(words), "");
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "model/sheet/neska_sheet.h"
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/page_primitives.h"
+#include "screens/simple_form_generator/sheet_viewer_rules.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/field/field.h"
 #include "support/answer_of.h"
@@ -40,7 +41,7 @@ protected:
         return c.controlType == GenControlType::row || c.controlType == GenControlType::startRow ||
                c.controlType == GenControlType::endRow || c.controlType == GenControlType::stick;
     }
-    // A sheet's lines, its titles first, each as its cells' texts joined by "|".
+    // A sheet's lines, its titles first, each as the viewer shows its cells, joined by "|".
     static std::vector<std::string> sheetLines(const GenControl& c, bool withTitles = true) {
         std::vector<std::string> out;
         if (!c.neskaSheet) return out;
@@ -53,7 +54,7 @@ protected:
         if (withTitles) out.push_back(join(s.titles()));
         for (const SheetRow& row : s.data()) {
             std::vector<std::string> cells;
-            for (const SheetCell& cell : row) cells.push_back(NeskaSheet::cellText(cell));
+            for (size_t i = 0; i < row.size(); ++i) cells.push_back(SheetViewerRules::cell(s, i, row[i]).text);
             out.push_back(join(cells));
         }
         return out;

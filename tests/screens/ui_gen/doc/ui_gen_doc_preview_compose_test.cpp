@@ -2,10 +2,12 @@
 
 #include <QTest>
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/services/file_tools.h"
@@ -17,6 +19,8 @@
 #include "model/om_api/doc_extension.h"
 #include "model/om_api/item.h"
 #include "model/om_api/size_grid.h"
+#include "screens/simple_form_generator/grid_export.h"
+#include "screens/simple_form_generator/sheet_viewer_rules.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/field/field.h"
@@ -27,7 +31,9 @@
 #include "store/dao_client/size_grid_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "support/answer_of.h"
+#include "support/temp_dir.h"
 #include "support/widget_app.h"
+#include "support/xlsx_readback.h"
 
 namespace neska {
 namespace ui_gen_doc_preview_compose_test {
@@ -178,16 +184,20 @@ TEST_F(DocPreviewComposeTest, TheGridChoosesItsColumnsAndKeepsQuantityDecimals) 
         ASSERT_TRUE(grid);
         const Lines lines = sheetLines(*grid);
         EXPECT_EQ(lines.front(), c.titles.front());
-        // 2.5 and 0.4 pieces stay what they are; a row without item shows its name.
+        // 2.5 and 0.4 pieces stay what they are, as numbers of a decimal column; a row without
+        // item shows its name.
         const size_t qty = std::find(grid->neskaSheet->titles().begin(), grid->neskaSheet->titles().end(), "Qty") -
                            grid->neskaSheet->titles().begin();
+        EXPECT_EQ(grid->neskaSheet->columnType(qty), SheetColumnType::Double);
         auto it = grid->neskaSheet->data().begin();
-        EXPECT_EQ((*it)[qty].asString(), "2.5");
+        ASSERT_TRUE((*it)[qty].isDouble());
+        EXPECT_EQ((*it)[qty].asDouble(), 2.5);
         ++it;
-        EXPECT_EQ((*it)[qty].asString(), "0.4");
+        ASSERT_TRUE((*it)[qty].isDouble());
+        EXPECT_EQ((*it)[qty].asDouble(), 0.4);
         EXPECT_EQ((*it)[0].asString(), "Name ");
-        if (c.type == "CO") EXPECT_EQ(lines[1], "A1|2.5|1.5|12.50|21");
-        if (c.discount != 0) EXPECT_EQ(lines[1], "A1|RED|LOT7|2.5|12.50|5.0|21");
+        if (c.type == "CO") EXPECT_EQ(lines[1], "A1|2.50|1.5|12.50|21");
+        if (c.discount != 0) EXPECT_EQ(lines[1], "A1|RED|LOT7|2.50|12.50|5.0|21");
     }
 
     // Without rows there is no grid.
@@ -221,7 +231,68 @@ TEST_F(DocPreviewComposeTest, ASizedRowShowsItsTotalAndOneLinePerSizeWithAQuanti
     ASSERT_EQ(DocRowLDAO::justSaveSync(r), "");
     GenControlPtr grid = Field::getControl(preview(stored(d.id)), "docRows");
     ASSERT_TRUE(grid);
-    EXPECT_EQ(sheetLines(*grid), (Lines{"Item|Size|Qty|Unit price|VAT", "TEE|Total|2|12.50|21", "|S|2|9.00|"}));
+    EXPECT_EQ(sheetLines(*grid), (Lines{"Item|Size|Qty|Unit price|VAT", "TEE|Total|2.00|12.50|21", "|S|2.00|9.00|"}));
+}
+
+TEST_F(DocPreviewComposeTest, TheRowsGridGoesToTheWorkbookWithItsQuantitiesAsNumbers) {
+    // An order, so that the back-order column stands between the quantities and the prices.
+    journal("CMD", "CO", false);
+    DocShape s;
+    s.journalId = "CMD";
+    s.journalType = "CO";
+    s.number = 7;
+    const Doc d = storeDoc(s);
+    row(d, 1, "A1", 3);
+    row(d, 2, "A2", 2.5);
+    row(d, 3, "A3", 0);
+    row(d, 4, "A4", -1.25);
+    GenControlPtr grid = Field::getControl(preview(stored(d.id)), "docRows");
+    ASSERT_TRUE(grid && grid->neskaSheet);
+    const NeskaSheet& sheet = *grid->neskaSheet;
+    ASSERT_EQ(sheet.titles(), (std::vector<std::string>{"Item", "Qty", "BO", "Unit price", "VAT"}));
+
+    // What the viewer's spreadsheet export takes of the grid and writes.
+    test::TempDir dir;
+    const std::string path = (dir.path() / "rows.xlsx").string();
+    const GridSnapshot shot = SheetViewerRules::gridSnapshot(sheet, {}, sheet.columnsPixelWidths, false);
+    const GridExportResult r = exportToExcel(shot, path);
+    ASSERT_TRUE(r.written()) << r.error;
+    const test::Workbook book = test::readWorkbook(path);
+    ASSERT_EQ(book.xmlError, "");
+
+    auto cell = [&](const std::string& ref) {
+        auto it = book.cells.find(ref);
+        return it == book.cells.end() ? test::XlsxCell{"(none)", "", 0} : it->second;
+    };
+    EXPECT_EQ(cell("B1").value, "Qty");
+    struct Quantity {
+        const char* ref;
+        double value;
+    };
+    double total = 0;
+    for (const Quantity& q : {Quantity{"B2", 3}, Quantity{"B3", 2.5}, Quantity{"B5", -1.25}}) {
+        const test::XlsxCell c = cell(q.ref);
+        // A number cell has no type attribute; a text would be an inline string.
+        EXPECT_EQ(c.type, "") << q.ref;
+        double read = 0;
+        const auto [end, ec] = std::from_chars(c.value.data(), c.value.data() + c.value.size(), read);
+        ASSERT_EQ(ec, std::errc()) << q.ref << " " << c.value;
+        EXPECT_EQ(end, c.value.data() + c.value.size()) << q.ref << " " << c.value;
+        EXPECT_EQ(read, q.value) << q.ref;
+        ASSERT_LT(static_cast<size_t>(c.style), book.styles.size()) << q.ref;
+        // The grid gives its quantities no format of their own: the workbook's "0.00", on the right.
+        EXPECT_EQ(book.styles[c.style].numberFormat, "0.00") << q.ref;
+        EXPECT_EQ(book.styles[c.style].align, "right") << q.ref;
+        total += read;
+    }
+    EXPECT_EQ(total, 4.25);
+    // No quantity is no cell, as the grid shows it empty.
+    EXPECT_EQ(cell("B4").type, "(none)");
+    // The columns given as texts stay texts.
+    EXPECT_EQ(cell("A2").type, "inlineStr");
+    EXPECT_EQ(cell("A2").value, "A1");
+    EXPECT_EQ(cell("D2").type, "inlineStr");
+    EXPECT_EQ(cell("D2").value, "12.50");
 }
 
 TEST_F(DocPreviewComposeTest, TheGridShowsAtLeastThreeLinesAtEveryHeight) {
