@@ -70,6 +70,14 @@ void closeSocket(int sock) {
     ::close(sock);
 }
 
+// Ends the connection at once, with what it still holds to send: for a client that does not take
+// its answer in time.
+void resetSocket(int sock) {
+    const linger now{1, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_LINGER, &now, sizeof(now));
+    ::close(sock);
+}
+
 bool sameWord(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -418,7 +426,8 @@ private:
                 Connection& c = *it->second;
                 const bool sending = !c.out.empty();
                 if (!look(c, fds[i].revents, now)) {
-                    closeSocket(c.sock);
+                    if (!c.out.empty() && now >= *c.answerDeadline) resetSocket(c.sock);
+                    else closeSocket(c.sock);
                     kept_.erase(it);
                     continue;
                 }
