@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
