@@ -321,6 +321,10 @@ LoginRun::Step LoginRun::Impl::checksAndLocalUser() {
         Result<std::optional<User>> found = UserLDAO::getByUserId(userId);
         if (!found.ok()) return fail(found.error());
         user = found.value();
+        // A key that asks for other costs than this program's is not worked out.
+        if (user) {
+            if (std::string refused = UserPassword::refusedKey(*user, password); !refused.empty()) return fail(refused);
+        }
         if (user && !UserPassword::checkPassWord(userId, password, *user)) {
             LoginThrottle::failed(dbName, userId);
             return fail(TS::l("181^Invalid password"));

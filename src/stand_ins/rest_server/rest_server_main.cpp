@@ -7,6 +7,9 @@
 //       puts the demo folder in the folder list of the program started in the current folder
 //       (and makes it the folder of the next login), then ends
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -29,6 +32,12 @@ int fail(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Room for the connections the server may hold (its threads' and the waiting ones) beside its
+    // files: the usual soft limit of 1024 open files is less.
+    if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 4096) {
+        files.rlim_cur = std::min<rlim_t>(4096, files.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     std::map<std::string, std::string> args;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

@@ -14,6 +14,7 @@
 #include "base/services/log_service.h"
 #include "base/services/secure_storage.h"
 #include "base/services/session_service.h"
+#include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
 #include "model/om_api/user.h"
 
@@ -69,12 +70,6 @@ std::string masterDigest(const std::string& password) {
 
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kKeyBytes = 32;
-// What a stored key may ask of the engine: its cost is read from the folder, which another
-// program may have written.
-constexpr int kMaxLogN = 20;
-constexpr int kMaxR = 32;
-constexpr int kMaxP = 16;
-
 std::optional<int> smallNumber(std::string_view text, int low, int high) {
     int n = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
@@ -163,18 +158,40 @@ std::string UserPassword::makeKey(const std::string& password) {
            toHex(salt) + "$" + toHex(key);
 }
 
+namespace {
+
+struct StoredKey {
+    int logN = 0;
+    std::string salt;
+    std::string key;
+};
+
+// The parts of a stored key whose costs this program accepts; none for any other.
+std::optional<StoredKey> readKey(const std::string& text) {
+    const std::vector<std::string> parts = StringTools::split(text, "$");
+    if (parts.size() != 6 || parts[0] != "scrypt") return std::nullopt;
+    const std::optional<int> logN = smallNumber(parts[1], UserPassword::kKeyLogNLeast, UserPassword::kKeyLogNMost);
+    const std::optional<int> r = smallNumber(parts[2], UserPassword::kKeyR, UserPassword::kKeyR);
+    const std::optional<int> p = smallNumber(parts[3], UserPassword::kKeyP, UserPassword::kKeyP);
+    if (!logN || !r || !p) return std::nullopt;
+    StoredKey stored{*logN, fromHex(parts[4]), fromHex(parts[5])};
+    if (stored.salt.empty() || stored.key.size() != kKeyBytes) return std::nullopt;
+    return stored;
+}
+
+}  // namespace
+
 bool UserPassword::keyMatches(const std::string& key, const std::string& password) {
-    const std::vector<std::string> parts = StringTools::split(key, "$");
-    if (parts.size() != 6 || parts[0] != "scrypt") return false;
-    const std::optional<int> logN = smallNumber(parts[1], 1, kMaxLogN);
-    const std::optional<int> r = smallNumber(parts[2], 1, kMaxR);
-    const std::optional<int> p = smallNumber(parts[3], 1, kMaxP);
-    if (!logN || !r || !p) return false;
-    const std::string salt = fromHex(parts[4]);
-    const std::string stored = fromHex(parts[5]);
-    if (salt.empty() || stored.size() != kKeyBytes) return false;
-    const std::string typed = scryptKey(StringTools::trim(password), salt, *logN, *r, *p);
-    return typed.size() == stored.size() && CRYPTO_memcmp(typed.data(), stored.data(), stored.size()) == 0;
+    const std::optional<StoredKey> stored = readKey(key);
+    if (!stored) return false;
+    const std::string typed = scryptKey(StringTools::trim(password), stored->salt, stored->logN, kKeyR, kKeyP);
+    return typed.size() == stored->key.size() &&
+           CRYPTO_memcmp(typed.data(), stored->key.data(), stored->key.size()) == 0;
+}
+
+std::string UserPassword::refusedKey(const User& user, const std::string& password) {
+    if (user.passwordKey.empty() || readKey(user.passwordKey) || isMasterPassword(password)) return "";
+    return TS::l("3520^The stored password of this user cannot be checked: it is not one this program makes");
 }
 
 std::string UserPassword::setMasterPassword(const std::string& password) {

@@ -28,6 +28,10 @@ public:
     static constexpr int kKeyLogN = 15;
     static constexpr int kKeyR = 8;
     static constexpr int kKeyP = 1;
+    // The costs a stored key may ask for, read from the folder (which another program may have
+    // written): those of a new key, N up to one step either way (64 MiB at most), r and p as written.
+    static constexpr int kKeyLogNLeast = kKeyLogN - 1;
+    static constexpr int kKeyLogNMost = kKeyLogN + 1;
 
     // (K, M) from the environment; a missing or unusable pair gives the defaults (logged).
     static std::pair<int64_t, int64_t> hashConstants();
@@ -47,8 +51,12 @@ public:
     static bool needsKey(const User& user, const std::string& password);
     // A new salted key of the password (trimmed), or "" when the engine cannot make one.
     static std::string makeKey(const std::string& password);
-    // Whether the password (trimmed) gives the stored key; a key that cannot be read matches nothing.
+    // Whether the password (trimmed) gives the stored key; a key that cannot be read, or that asks
+    // for other costs than those above, matches nothing (without being worked out).
     static bool keyMatches(const std::string& key, const std::string& password);
+    // Why the user's stored key cannot be checked ("" when it can, or when the user has none, or
+    // when the password is the master password, which opens every user).
+    static std::string refusedKey(const User& user, const std::string& password);
 
     // Stores the master password's hash ("" turns it off). "" or the error.
     [[nodiscard]] static std::string setMasterPassword(const std::string& password);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <chrono>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +33,7 @@
 #include "store/dao_sqlite/table_sdaos.h"
 #include "store/services/sqlite_service.h"
 #include "support/must.h"
+#include "support/process_memory.h"
 #include "support/rest_server.h"
 
 namespace neska {
@@ -210,6 +213,80 @@ TEST_F(LoginFixture, AUserWithASixDigitHashMovesToASaltedKeyAtItsNextLogin) {
     EXPECT_EQ(cloud.passwordHash, UserPassword::encryptUserPassword("ANNA", "secret"));
     EXPECT_TRUE(cloud.passwordKey.empty());
     SessionService::setCloudDbAccess(std::nullopt);
+}
+
+// A stored key of "secret" at these costs, worked out here.
+std::string keyOfSecret(int logN, int r, int p) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::string salt = "0123456789abcdef";
+    unsigned char key[32];
+    if (EVP_PBE_scrypt("secret", 6, reinterpret_cast<const unsigned char*>(salt.data()), salt.size(), uint64_t{1} << logN,
+                       static_cast<uint64_t>(r), static_cast<uint64_t>(p), uint64_t{1} << 30, key, sizeof(key)) != 1)
+        return {};
+    std::string text = "scrypt$" + std::to_string(logN) + "$" + std::to_string(r) + "$" + std::to_string(p) + "$";
+    for (const char c : salt) text += {kHex[static_cast<unsigned char>(c) >> 4], kHex[c & 0x0f]};
+    text += '$';
+    for (const unsigned char b : key) text += {kHex[b >> 4], kHex[b & 0x0f]};
+    return text;
+}
+
+// A stored key is read from the folder, which another program may write: one that asks for other
+// costs than this program's (N one step either way of its own, r and p as it writes them) is
+// refused with its text, at once and without the memory it would take; it counts as no failed
+// try. The master password still opens the user.
+TEST_F(LoginFixture, AStoredKeyOfOtherCostsIsRefusedWithItsTextAtOnce) {
+    const std::string refused =
+        TS::l("3520^The stored password of this user cannot be checked: it is not one this program makes");
+    const std::string anyKey = "$30313233343536373839616263646566$" + std::string(64, 'a');
+    struct Case {
+        std::string key;
+        std::string answer;  // of the login with "secret"
+    };
+    const Case cases[] = {
+        {"scrypt$20$32$16" + anyKey, refused},  // one block of 4 GiB asked for
+        {"scrypt$16$32$16" + anyKey, refused},  // seconds a check
+        {"scrypt$15$8$2" + anyKey, refused},
+        {"scrypt$15$16$1" + anyKey, refused},
+        {"scrypt$17$8$1" + anyKey, refused},
+        {"scrypt$13$8$1" + anyKey, refused},
+        {"scrypt$15$8$1$00$zz", refused},
+        {"md5$x", refused},
+        {keyOfSecret(15, 8, 1), ""},
+        {keyOfSecret(16, 8, 1), ""},
+        {keyOfSecret(14, 8, 1), ""},
+    };
+    addUser("ANNA", UserPassword::kKeyedHash);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_FALSE(c.key.empty());
+        // A refused login closed the folder.
+        ASSERT_TRUE(SqliteService::open("acme"));
+        User anna = test::must(UserLDAO::getByUserId("ANNA")).value();
+        anna.passwordHash = UserPassword::kKeyedHash;
+        anna.passwordKey = c.key;
+        ASSERT_EQ(UserLDAO::save(anna), "");
+        const long peakBefore = test::statusKb("VmPeak:");
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(login("ANNA", "secret"), c.answer);
+        if (!c.answer.empty()) {
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+            EXPECT_LT(test::statusKb("VmPeak:") - peakBefore, 32 * 1024) << "kB more address space at the peak";
+            EXPECT_FALSE(UserPassword::keyMatches(c.key, "secret"));
+        } else {
+            EXPECT_TRUE(UserPassword::keyMatches(c.key, "secret"));
+            EXPECT_EQ(login("ANNA", "other"), TS::l("181^Invalid password"));
+        }
+        LoginThrottle::clear();
+    }
+    // Refused keys are not tries of a password.
+    ASSERT_EQ(UserPassword::setMasterPassword("master-9"), "");
+    ASSERT_TRUE(SqliteService::open("acme"));
+    User anna = test::must(UserLDAO::getByUserId("ANNA")).value();
+    anna.passwordKey = "scrypt$20$32$16" + anyKey;
+    ASSERT_EQ(UserLDAO::save(anna), "");
+    for (int i = 0; i < LoginThrottle::kFreeTries + 1; ++i) EXPECT_EQ(login("ANNA", "secret"), refused);
+    EXPECT_EQ(LoginThrottle::failures("acme", "ANNA"), 0);
+    EXPECT_EQ(login("ANNA", "master-9"), "");
 }
 
 TEST_F(LoginFixture, FailedLoginsOfOneUserSlowItsNextTriesUntilOneSucceeds) {

@@ -1,9 +1,11 @@
 #include "screens/ui_gen/gen_settings/ui_gen_settings_about.h"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,10 +16,12 @@
 #include "base/tools/dyn_value.h"
 #include "base/tools/result.h"
 #include "base/tools/string_tools.h"
+#include "logic/services/login_service.h"
 #include "model/dictionary/tables/dic_user.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/journal.h"
 #include "model/om_api/user.h"
+#include "screens/simple_form_generator/page_host.h"
 #include "screens/simple_form_generator/page_primitives.h"
 #include "screens/simple_form_generator/task.h"
 #include "screens/ui_gen/field/field.h"
@@ -71,6 +75,23 @@ Result<User> accountRecord() {
         if (stored.value()) return *stored.value();
     }
     return *signedIn;
+}
+
+// Failed checks of the actual password count with the failed logins of the same user in this
+// folder, and are slowed down as those are.
+std::pair<std::string, std::string> throttleKey() {
+    const std::optional<User>& signedIn = SessionService::user();
+    return {SessionService::dbName(), signedIn ? signedIn->userId : std::string()};
+}
+
+void checkFailed() {
+    const auto [dbName, userId] = throttleKey();
+    LoginThrottle::failed(dbName, userId);
+}
+
+void checkPassed() {
+    const auto [dbName, userId] = throttleKey();
+    LoginThrottle::succeeded(dbName, userId);
 }
 
 // The actual password is asked for when the id changes on a user with a password, and with the
@@ -221,6 +242,22 @@ GenControls UiGenSettingsMyAccount::buildControls(const GenRequest&) {
     return controls;
 }
 
+Task<std::int64_t> UiGenSettingsMyAccount::genFormSave(GenRequest r) {
+    // A save that checks the actual password waits first when the user's last checks failed,
+    // off the window thread.
+    const bool checks = Field::booleanGet(r.controls, kChangePassword) || !typedText(r.controls, kOldPassword).empty();
+    const auto [dbName, userId] = throttleKey();
+    if (const std::chrono::milliseconds wait = LoginThrottle::delayFor(dbName, userId); checks && wait.count() > 0) {
+        const PageRef page = r.context;
+        co_await page.runInBackground([wait] { std::this_thread::sleep_for(wait); });
+        if (!page.mounted()) {
+            dropTypedPasswords(r.controls);
+            co_return 0;
+        }
+    }
+    co_return save(r.controls);
+}
+
 std::int64_t UiGenSettingsMyAccount::save(const GenControls& controls) {
     lastError.clear();
     Result<User> read = accountRecord();
@@ -250,7 +287,12 @@ std::string UiGenSettingsMyAccount::saveUser(const GenControls& controls, User& 
     const std::int64_t storedHash = user.passwordHash;
 
     if (change) {
-        if (!UserPassword::checkPassWord(storedId, actual, user)) return TS::l("3121^The actual password is not correct");
+        if (std::string refused = UserPassword::refusedKey(user, actual); !refused.empty()) return refused;
+        if (!UserPassword::checkPassWord(storedId, actual, user)) {
+            checkFailed();
+            return TS::l("3121^The actual password is not correct");
+        }
+        checkPassed();
         if (typedNew != confirm) return TS::l("3122^The new password and its confirmation are not the same");
     }
 
@@ -271,8 +313,11 @@ std::string UiGenSettingsMyAccount::saveUser(const GenControls& controls, User& 
             Field::setVisible(controls, kOldPassword, true);
             return TS::l(kIdNeedsPassword);
         }
-        if (UserPassword::encryptUserPassword(storedId, actual) != storedHash)
+        if (UserPassword::encryptUserPassword(storedId, actual) != storedHash) {
+            checkFailed();
             return TS::l("3121^The actual password is not correct");
+        }
+        checkPassed();
         edited.passwordHash = UserPassword::encryptUserPassword(newId, actual);
     }
 

@@ -5,6 +5,7 @@
 
 #include "screens/simple_form_generator/gen_control.h"
 #include "screens/simple_form_generator/gen_list_form.h"
+#include "screens/simple_form_generator/task.h"
 #include "screens/ui_gen/gen_settings/ui_gen_settings.h"
 
 namespace neska {
@@ -57,6 +58,11 @@ public:
     static constexpr const char* kConfirmPassword = "confirmNewPassword";
 
     UiGenSettingsMyAccount();
+
+    // Failed checks of the actual password slow the next ones as failed logins do (they count
+    // together, for the user in the folder): a save that checks it waits first, off the window
+    // thread.
+    Task<std::int64_t> genFormSave(GenRequest r) override;
 
 protected:
     GenControls buildControls(const GenRequest& r) override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -29,7 +30,9 @@
 #include "store/dao_client/user_ldao.h"
 #include "store/dao_client/user_password.h"
 #include "store/services/sqlite_service.h"
+#include "support/answer_of.h"
 #include "support/must.h"
+#include "support/recording_page_host.h"
 #include "support/rest_server.h"
 
 namespace neska {
@@ -304,6 +307,90 @@ TEST_F(MyAccountTest, PasswordChangesAreCheckedBeforeAnythingIsWritten) {
         for (const char* name : {Page::kOldPassword, Page::kNewPassword, Page::kConfirmPassword})
             EXPECT_EQ(textOf(controls, name), "") << name;
     }
+}
+
+// Failed checks of the actual password count with the user's failed logins in the folder and are
+// slowed down as those are: once they reach the free tries, the next check waits (off the window
+// thread); the right password after the wait saves and forgets them.
+TEST_F(MyAccountTest, FailedChecksOfTheActualPasswordAreSlowedAsFailedLoginsAre) {
+    LoginThrottle::clear();
+    const User anna = addUser("ANNA", "secret");
+    const std::string dbName = SessionService::dbName();
+    test::RecordingPageHost host;
+    struct Try {
+        std::int64_t answer;
+        std::string error;
+        std::chrono::steady_clock::duration took;
+    };
+    auto saveWith = [&host](const std::string& actual) {
+        Page page;
+        const GenControls controls = open(page);
+        typePasswords(controls, actual, "n3w", "n3w");
+        GenRequest r;
+        r.controls = controls;
+        r.fromSaveButton = true;
+        r.context = host.ref();
+        const auto started = std::chrono::steady_clock::now();
+        const std::int64_t answer = test::answerOf(page.genFormSave(r));
+        return Try{answer, page.lastError, std::chrono::steady_clock::now() - started};
+    };
+
+    // Failed logins first, then a failed check here: the free tries are used up.
+    for (int i = 1; i < LoginThrottle::kFreeTries; ++i) LoginThrottle::failed(dbName, "ANNA");
+    const Try free = saveWith("wrong");
+    EXPECT_EQ(free.answer, 0);
+    EXPECT_EQ(free.error, TS::l("3121^The actual password is not correct"));
+    EXPECT_LT(free.took, LoginThrottle::kFirstDelay / 2);
+    EXPECT_EQ(LoginThrottle::failures(dbName, "ANNA"), LoginThrottle::kFreeTries);
+    // A login of the user would wait now, and so does the next check here.
+    EXPECT_GT(LoginThrottle::delayFor(dbName, "ANNA").count(), 0);
+    const int jobsBefore = host.backgroundJobs;
+    const Try slowed = saveWith("wrong again");
+    EXPECT_EQ(slowed.error, TS::l("3121^The actual password is not correct"));
+    EXPECT_GE(slowed.took, LoginThrottle::kFirstDelay * 8 / 10);
+    EXPECT_EQ(host.backgroundJobs, jobsBefore + 1) << "the wait is not on the window thread";
+    EXPECT_EQ(LoginThrottle::failures(dbName, "ANNA"), LoginThrottle::kFreeTries + 1);
+    EXPECT_TRUE(admitsOnly(stored(anna.id), "ANNA", "secret"));
+
+    // An unticked save that checks nothing does not wait.
+    {
+        Page page;
+        const GenControls controls = open(page);
+        GenRequest r;
+        r.controls = controls;
+        r.context = host.ref();
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(test::answerOf(page.genFormSave(r)), anna.id);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, LoginThrottle::kFirstDelay / 2);
+    }
+
+    const Try right = saveWith("secret");
+    EXPECT_EQ(right.answer, anna.id) << right.error;
+    EXPECT_GE(right.took, LoginThrottle::kFirstDelay * 8 / 10);
+    EXPECT_EQ(LoginThrottle::failures(dbName, "ANNA"), 0);
+    EXPECT_TRUE(admitsOnly(stored(anna.id), "ANNA", "n3w"));
+    LoginThrottle::clear();
+}
+
+// A stored key that asks for other costs than this program's is refused with its text, without
+// being worked out, and counts as no failed check.
+TEST_F(MyAccountTest, AStoredKeyOfOtherCostsIsRefusedWithItsText) {
+    LoginThrottle::clear();
+    User anna = addUser("ANNA", "secret");
+    anna.passwordHash = UserPassword::kKeyedHash;
+    anna.passwordKey = "scrypt$20$32$16$00112233445566778899aabbccddeeff$" + std::string(64, 'a');
+    ASSERT_EQ(UserLDAO::save(anna), "");
+    SessionService::setUser(anna);
+    Page page;
+    const GenControls controls = open(page);
+    typePasswords(controls, "secret", "n3w", "n3w");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(save(page, controls), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_EQ(page.lastError,
+              TS::l("3520^The stored password of this user cannot be checked: it is not one this program makes"));
+    EXPECT_EQ(stored(anna.id).passwordKey, anna.passwordKey);
+    EXPECT_EQ(LoginThrottle::failures(SessionService::dbName(), "ANNA"), 0);
 }
 
 TEST_F(MyAccountTest, AChangedIdAsksForThePasswordAndKeepsItValidForTheLogin) {
