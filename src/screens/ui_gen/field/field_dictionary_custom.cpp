@@ -56,7 +56,7 @@ GenControls FieldDictionary::customControls() {
     if (fields.value().empty()) return {};
     GenControls out;
     out.reserve(fields.value().size() + 1);
-    out.push_back(Field::separator({}, "Custom fields"));
+    out.push_back(Field::separator({}, TS::l("3750^Custom fields")));
     for (const CustomField& f : fields.value()) out.push_back(buildCustomControl(f));
     return out;
 }

@@ -70,10 +70,10 @@ AzureBlobList::AzureBlobList(std::string companyDir, std::string dbDir, std::fun
     column->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout();
     QPointer<AzureBlobList> self(this);
-    refresh_ = makeButton("blobRefresh", "refresh", "Refresh", [self](PageRef) { return fetchAndBuildTree(self); });
-    downloadAll_ = makeButton("blobDownloadAll", "cloud_download", "Download All",
+    refresh_ = makeButton("blobRefresh", "refresh", TS::l("3691^Refresh"), [self](PageRef) { return fetchAndBuildTree(self); });
+    downloadAll_ = makeButton("blobDownloadAll", "cloud_download", TS::l("3760^Download All"),
                               [self](PageRef) { return downloadAll(self); });
-    uploadAll_ = makeButton("blobUploadAll", "cloud_upload", "Upload All", [self](PageRef) { return uploadAll(self); });
+    uploadAll_ = makeButton("blobUploadAll", "cloud_upload", TS::l("3761^Upload All"), [self](PageRef) { return uploadAll(self); });
     bar->addWidget(refresh_);
     bar->addWidget(downloadAll_);
     bar->addWidget(uploadAll_);
