@@ -34,6 +34,7 @@
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/popups.h"
+#include "ui/simple_form_generator/gen/ui/shared/toast_overlay.h"
 
 namespace neska {
 namespace session_language_window_test {
@@ -97,6 +98,8 @@ protected:
         window = std::make_unique<MainPage>(*init.data);
         window->resize(1000, 800);
         window->show();
+        // As the program does: the window shows the notices over itself.
+        ToastOverlay::install(window.get());
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -158,6 +161,15 @@ protected:
         return QTest::qWaitFor([&] { return shown().contains(wanted); }, timeout);
     }
 
+    bool showsTextStartingWith(const std::string& text, int timeout = 10000) const {
+        const QString wanted = QString::fromStdString(text);
+        return QTest::qWaitFor([&] {
+            for (const QString& one : shown())
+                if (one.startsWith(wanted) && one.trimmed() == wanted.trimmed()) return true;
+            return false;
+        }, timeout);
+    }
+
     // The side menu, opened from the first screen: its rows in order.
     std::vector<std::string> sideMenuLabels() {
         topScaffold()->openDrawer();
@@ -200,13 +212,9 @@ protected:
         item.hasTitleBar = true;
         ASSERT_TRUE(pages()->pushNamed("/gen_form", item));
         EXPECT_TRUE(showsText(TS::l("43^add")));
-        const std::string name = TS::l("140^Name");
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            for (const QString& text : shown())
-                if (text.startsWith(QString::fromStdString(name))) return true;
-            return false;
-        }, 10000)) << name;
-        EXPECT_TRUE(showsText(TS::l("2066^Sale price")));
+        // A field's label may carry what follows it (the name's language, a blank).
+        for (const std::string& label : {TS::l("140^Name"), TS::l("2066^Sale price")})
+            EXPECT_TRUE(showsTextStartingWith(label)) << label << " in " << shown().join(" | ").toStdString();
 
         // The pop-up that asks before a form is left.
         spawn(
@@ -234,7 +242,11 @@ protected:
 
         // A notice of the window, in the words a list gives it.
         topRef().toast(TS::l("3600^The card is no longer in the list"));
-        EXPECT_TRUE(showsText(language.toast));
+        auto* overlay = window->findChild<ToastOverlay*>();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return overlay->isShown(); }));
+        EXPECT_EQ(overlay->request().message, language.toast);
+        overlay->hideToast();
         EXPECT_EQ(TS::l("3756^Please wait ..."), language.wait);
     }
 
