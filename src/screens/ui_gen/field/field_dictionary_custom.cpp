@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/services/log_service.h"
+#include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
 #include "model/dictionary/dic_table.h"
