@@ -33,12 +33,12 @@ std::string functionOf(const std::string& route) {
 // The text of a control or of the arguments, once decoded: one JSON object of 1 MB at most.
 Result<PluginJson> parsedObject(const std::string& text, const std::string& what, const std::string& fn) {
     if (text.size() > kMaxNavigationArgs)
-        return failure(TS::lArgs("0^{0}: the {1} text is longer than 1 MB", {fn, what}));
+        return failure(TS::lArgs("3339^{0}: the {1} text is longer than 1 MB", {fn, what}));
     std::string refused;
     PluginJson json = parseJson<PluginJson>(text, "the " + what + " text", refused);
-    if (!refused.empty()) return failure(TS::lArgs("0^{0}: {1}", {fn, refused}));
+    if (!refused.empty()) return failure(TS::lArgs("3340^{0}: {1}", {fn, refused}));
     if (json.is_discarded() || !json.is_object())
-        return failure(TS::lArgs("0^{0}: the {1} is not the JSON text of an object", {fn, what}));
+        return failure(TS::lArgs("3338^{0}: the {1} is not the JSON text of an object", {fn, what}));
     return json;
 }
 
@@ -63,7 +63,7 @@ Result<GenControlPtr> controlOf(const std::string& text, const std::string& fn) 
     Result<PluginJson> json = parsedObject(text, "control", fn);
     if (!json.ok()) return failure(json.error());
     Result<GenControlPtr> control = controlFromJson(json.value());
-    if (!control.ok()) return failure(TS::lArgs("0^{0}: the control cannot be read: {1}", {fn, control.error()}));
+    if (!control.ok()) return failure(TS::lArgs("3337^{0}: the control cannot be read: {1}", {fn, control.error()}));
     return control;
 }
 
@@ -88,7 +88,7 @@ Result<RouteSettings> PluginNavigator::routeOf(const PluginNavigation& request) 
     const std::string fn = functionOf(request.route);
     if (request.route == "/gen_menu") return RouteSettings{request.route, GenMenuArguments{request.title, request.childTableName}};
     if (request.route != "/gen_list" && request.route != "/gen_form")
-        return failure(TS::lArgs("0^A plug-in cannot open the route {0}", {request.route}));
+        return failure(TS::lArgs("3300^A plug-in cannot open the route {0}", {request.route}));
     Result<GenControlPtr> control = controlOf(request.controlJson, fn);
     if (!control.ok()) return failure(control.error());
     Result<std::optional<GenArgs>> args = argsOf(request.argsJson, fn);
@@ -123,7 +123,7 @@ std::string PluginNavigator::open(PageStack& pages, const PluginNavigation& requ
     Result<RouteSettings> route = routeOf(request);
     if (!route.ok()) return route.error();
     if (!pages.pushNamed(route.value().name, route.value().arguments))
-        return TS::lArgs("0^No page answers the route {0}", {request.route});
+        return TS::lArgs("3318^No page answers the route {0}", {request.route});
     return "";
 }
 

@@ -282,7 +282,7 @@ std::string FileTools::base64ToPdf(const std::string& base64, const std::string&
     } catch (const std::exception& e) {
         failure = e.what();
     }
-    return TS::lArgs("Error converting base64 to PDF file {0}:\n{1}", {path, failure});
+    return TS::lArgs("3620^Error converting base64 to PDF file {0}:\n{1}", {path, failure});
 }
 
 std::string FileTools::copyFile(const std::string& source, const std::string& target) {

@@ -143,7 +143,7 @@ std::string SecureStorage::get(const std::string& key) {
     std::optional<std::string> value;
     std::string err = storeLocked(f).read(key, value);
     if (!err.empty()) {
-        f.lastError = TS::lArgs("Error reading from secure storage: {0}", {err});
+        f.lastError = TS::lArgs("3621^Error reading from secure storage: {0}", {err});
         LogService::error(f.lastError);
         return "";
     }
@@ -156,7 +156,7 @@ std::string SecureStorage::save(const std::string& key, const std::string& value
     f.lastError.clear();
     std::string err = storeLocked(f).write(key, value);
     if (!err.empty()) {
-        f.lastError = TS::lArgs("Error saving to secure storage: {0}", {err});
+        f.lastError = TS::lArgs("3622^Error saving to secure storage: {0}", {err});
         LogService::error(f.lastError);
     }
     return f.lastError;

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "base/services/file_tools.h"
@@ -74,6 +77,23 @@ void readLines(const std::string& content, Translations& translations) {
     }
 }
 
+// Writes the copy beside itself and puts it in place whole, so that a worker reading the copy (this
+// program's or another one's on the same folder) never reads half of it.
+std::string saveCopy(const std::string& content, const std::string& path) {
+    const std::string part = path + ".part" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    std::string err = FileTools::stringToFile(content, part);
+    if (err.empty()) {
+        std::error_code ec;
+        std::filesystem::rename(part, path, ec);
+        if (ec) err = ec.message();
+    }
+    if (!err.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+    }
+    return err;
+}
+
 std::string loadLanguage(const std::string& code, bool fromIsolate) {
     if (std::string_view("FN").find(code) == std::string_view::npos) {
         translations.clear();
@@ -96,9 +116,10 @@ std::string loadLanguage(const std::string& code, bool fromIsolate) {
             auto [text, err] = FileTools::fileToString(resource);
             if (!err.empty()) throw std::runtime_error(err);
             content = std::move(text);
-            // Workers read the copy in the root folder.
-            if (!FileTools::fileExists(path)) {
-                std::string saveErr = FileTools::stringToFile(content, path);
+            // Workers read the copy in the root folder: it follows the program's asset, so that a
+            // copy left by an older version (fewer or older texts) does not keep the workers on it.
+            if (!FileTools::fileExists(path) || FileTools::fileToString(path).first != content) {
+                std::string saveErr = saveCopy(content, path);
                 if (!saveErr.empty()) LogService::error("Error saving  translations to file " + path + ": " + saveErr);
             }
         }

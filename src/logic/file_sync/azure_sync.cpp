@@ -199,7 +199,7 @@ bool AzureSync::loadCredentials() {
             }
         }
     } catch (const std::exception& e) {
-        error = TS::lArgs("0^Error loading Azure cloud storage credentials:\n{0}", {std::string(e.what())});
+        error = TS::lArgs("3311^Error loading Azure cloud storage credentials:\n{0}", {std::string(e.what())});
     }
     std::unique_lock<std::mutex> lock;
     ShareState& s = ownState(lock);

@@ -53,7 +53,7 @@ Result<std::pair<std::vector<FileSyncEntry>, std::vector<std::string>>> fileSync
             r = HttpClient::get(url, {{"x-ms-version", AzureSync::kVersion}});
         } catch (const std::exception& e) {
             return failure(AzureSync::cleanErrorMessage(
-                TS::lArgs("0^Failed to list files from Cloud: {0}", {std::string(e.what())})));
+                TS::lArgs("3313^Failed to list files from Cloud: {0}", {std::string(e.what())})));
         }
         if (r.statusCode == 404 && below.empty() && marker.empty()) {
             // A folder pair the share does not have yet: made, and empty.
@@ -62,14 +62,14 @@ Result<std::pair<std::vector<FileSyncEntry>, std::vector<std::string>>> fileSync
             return std::make_pair(files, dirs);
         }
         if (r.statusCode != 200) {
-            return failure(AzureSync::cleanErrorMessage(TS::lArgs("0^Failed to list files from Cloud: {0} {1}",
+            return failure(AzureSync::cleanErrorMessage(TS::lArgs("3314^Failed to list files from Cloud: {0} {1}",
                                                                   {static_cast<int64_t>(r.statusCode), r.bodyText()})));
         }
-        if (fileSyncHasDoctype(r.body)) return failure(TS::l("0^The share's listing holds a DOCTYPE: refused."));
+        if (fileSyncHasDoctype(r.body)) return failure(TS::l("3332^The share's listing holds a DOCTYPE: refused."));
         pugi::xml_document doc;
         const pugi::xml_parse_result parsed = doc.load_buffer(r.body.data(), r.body.size(), pugi::parse_default);
         if (!parsed) {
-            return failure(TS::lArgs("0^The share's listing cannot be read: {0}", {std::string(parsed.description())}));
+            return failure(TS::lArgs("3331^The share's listing cannot be read: {0}", {std::string(parsed.description())}));
         }
         const pugi::xml_node root = doc.child("EnumerationResults");
         for (const pugi::xml_node entry : root.child("Entries").children()) {
@@ -170,7 +170,7 @@ std::optional<DateTime> FileSync::parseHttpDate(const std::string& text) {
 Result<std::vector<FileSyncEntry>> FileSync::listFilesCloud(const std::string& folder1, const std::string& folder2) {
     NetworkGuard::enter("FileSync", "listFilesCloud");
     if (!FileTools::isPlainName(folder1) || !FileTools::isPlainName(folder2))
-        return failure(TS::l("0^The folder names are not plain names."));
+        return failure(TS::l("3327^The folder names are not plain names."));
     if (std::string e = fileSyncCredentials(); !e.empty()) return failure(e);
     std::vector<FileSyncEntry> out;
     auto listed = fileSyncListInto(folder1, folder2, "", out);
@@ -180,7 +180,7 @@ Result<std::vector<FileSyncEntry>> FileSync::listFilesCloud(const std::string& f
 
 Result<std::vector<FileSyncEntry>> FileSync::listFilesLocal(const std::string& folder1, const std::string& folder2) {
     if (!FileTools::isPlainName(folder1) || !FileTools::isPlainName(folder2))
-        return failure(TS::l("0^The folder names are not plain names."));
+        return failure(TS::l("3327^The folder names are not plain names."));
     const fs::path root = fs::path(appDir());
     const fs::path folder = root / folder1 / folder2;
     std::error_code ec;
@@ -206,7 +206,7 @@ Result<std::vector<FileSyncEntry>> FileSync::listFilesLocal(const std::string& f
 Result<std::string> FileSync::downloadFile(const std::string& folder1, const std::string& name,
                                            const std::string& folder2) {
     const std::optional<std::string> rel = relativeName(folder1, folder2, name);
-    if (!rel) return failure(TS::lArgs("0^The name '{0}' leaves its folder: refused.", {name}));
+    if (!rel) return failure(TS::lArgs("3329^The name '{0}' leaves its folder: refused.", {name}));
     const fs::path target = fs::path(appDir()) / folder1 / folder2 / fs::path(*rel);
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
@@ -217,10 +217,10 @@ Result<std::string> FileSync::downloadFile(const std::string& folder1, const std
 
 std::string FileSync::uploadFile(const std::string& folder1, const std::string& folder2, const std::string& name) {
     const std::optional<std::string> rel = relativeName(folder1, folder2, name);
-    if (!rel) return TS::lArgs("0^The name '{0}' leaves its folder: refused.", {name});
+    if (!rel) return TS::lArgs("3329^The name '{0}' leaves its folder: refused.", {name});
     const fs::path source = fs::path(appDir()) / folder1 / folder2 / fs::path(*rel);
     std::error_code ec;
-    if (!fs::is_regular_file(source, ec)) return TS::l("0^Local file not found.");
+    if (!fs::is_regular_file(source, ec)) return TS::l("3315^Local file not found.");
     // A missing directory is made by the upload when the share says so.
     return AzureSync::uploadFile(folder1, *rel, source.string(), folder2);
 }
@@ -228,17 +228,17 @@ std::string FileSync::uploadFile(const std::string& folder1, const std::string& 
 std::string FileSync::deleteFileCloud(const std::string& folder1, const std::string& folder2,
                                       const std::string& name) {
     const std::optional<std::string> rel = relativeName(folder1, folder2, name);
-    if (!rel) return TS::lArgs("0^The name '{0}' leaves its folder: refused.", {name});
+    if (!rel) return TS::lArgs("3329^The name '{0}' leaves its folder: refused.", {name});
     return AzureSync::deleteFileCloud(folder1, *rel, folder2);
 }
 
 std::string FileSync::deleteFileLocal(const std::string& folder1, const std::string& folder2,
                                       const std::string& name) {
     const std::optional<std::string> rel = relativeName(folder1, folder2, name);
-    if (!rel) return TS::lArgs("0^The name '{0}' leaves its folder: refused.", {name});
+    if (!rel) return TS::lArgs("3329^The name '{0}' leaves its folder: refused.", {name});
     const fs::path file = fs::path(appDir()) / folder1 / folder2 / fs::path(*rel);
     std::error_code ec;
-    if (fs::is_symlink(file, ec) || fs::is_directory(file, ec)) return TS::l("0^Only a file is deleted.");
+    if (fs::is_symlink(file, ec) || fs::is_directory(file, ec)) return TS::l("3320^Only a file is deleted.");
     fs::remove(file, ec);
     return ec ? ec.message() : std::string();
 }

@@ -23,7 +23,7 @@ Maps::CodeLabels Maps::zaviviOutboundDocumentTechnicalStatus() {
         {"rejected", "2768^The Access Point of the customer has rejected the invoice due to syntactic or semantic issues."},
         {"invalid", "2769^The invoice is not valid."},
         {"send-error", "2770^The invoice could not be sent to the customer."},
-        {"not-registered", "3100^The document was not sent to Peppol because the customer is not registered or not UBL3 compatible."},
+        {"not-registered", "3341^The document was not sent to Peppol because the customer is not registered or not UBL3 compatible."},
     });
 }
 

@@ -691,7 +691,7 @@ GridExportResult exportToPdf(const GridSnapshot& grid, const std::string& path, 
 
 GridExportResult exportToExcel(const GridSnapshot& grid, const std::string& path, const std::atomic<bool>* cancel) {
     auto failure = [&path](const std::string& why) {
-        return failed(TS::lArgs("Error creating the spreadsheet '{0}':\n{1}", {path, why}));
+        return failed(TS::lArgs("3747^Error creating the spreadsheet '{0}':\n{1}", {path, why}));
     };
     if (path.empty()) return failure("no file was chosen");
     const std::string scratch = scratchPathFor(path);

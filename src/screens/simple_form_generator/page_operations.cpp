@@ -48,9 +48,9 @@ Task<void> tellRecord(GenCommandHandler handler, std::int64_t objectId) {
     co_await handler(objectId, std::nullopt, nullptr);
 }
 
-// The page operations' own OK pop-up: its label is the plain "OK", not the numbered text.
+// The page operations' own OK pop-up, its button in the session's language.
 PopupRequest plainOkPopup(std::string message) {
-    return PopupRequest{"", std::move(message), {TS::l("OK")}, true};
+    return PopupRequest{"", std::move(message), {TS::l("3748^OK")}, true};
 }
 
 // Reads a callback's answer and shows what is left of it with OK.
@@ -64,9 +64,9 @@ Task<void> showAnswer(PageRef context, std::shared_ptr<TranslationService> servi
 
 // OK leaves the page through leave with ""; CANCEL (or a dismissed pop-up) keeps it.
 Task<void> confirmLeave(PageRef context, std::string message, GenLeave leave) {
-    const std::string ok = TS::l("OK");
+    const std::string ok = TS::l("3748^OK");
     const std::string pressed =
-        co_await context.popup(PopupRequest{"", std::move(message), {ok, TS::l("CANCEL")}, true});
+        co_await context.popup(PopupRequest{"", std::move(message), {ok, TS::l("3749^CANCEL")}, true});
     if (!context.mounted()) co_return;
     if (pressed == ok && leave) leave("");
 }

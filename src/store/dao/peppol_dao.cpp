@@ -105,11 +105,11 @@ std::string saveCopy(const ZaviviSupplier& supplier, const std::string& action, 
         const std::string name =
             supplier.attributes.names.empty() ? std::string() : supplier.attributes.names.front().value;
         message = action == "register"
-                      ? TS::lArgs("Your company ({0} {1}) has been correctly registered to Peppol in {2}.\n",
+                      ? TS::lArgs("3602^Your company ({0} {1}) has been correctly registered to Peppol in {2}.\n",
                                   {vat, name, environment})
-                      : TS::lArgs("Your company ({0} {1}) has been correctly unregistered from Peppol in {2}.\n",
+                      : TS::lArgs("3603^Your company ({0} {1}) has been correctly unregistered from Peppol in {2}.\n",
                                   {vat, name, environment});
-        message += TS::l("But there was an error backing up the registration to the cloud database:");
+        message += TS::l("3604^But there was an error backing up the registration to the cloud database:");
 
         const ApiParam& apiParam = SessionService::apiParam();
         const Result<std::string> baseUrl = BaseDAO::safeBaseUrl(apiParam);

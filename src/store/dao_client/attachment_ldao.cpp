@@ -66,7 +66,7 @@ struct AttachmentOps : TableLDAO<AttachmentOps, Attachment, AttachmentSDAO, Atta
     }
     static std::string serverName(const Attachment& server) { return server.attachmentId; }
     static std::string sameKeyOnServerMessage(const std::string& inner) {
-        return TS::lArgs("Another attachment with the same key already exists on the server.\n{0}", {inner});
+        return TS::lArgs("3615^Another attachment with the same key already exists on the server.\n{0}", {inner});
     }
     static void serverDeleteOne(const Attachment& attachment) { AttachmentDAO::deleteOne(attachment); }
 };

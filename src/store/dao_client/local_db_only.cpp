@@ -183,15 +183,15 @@ std::string LocalDbOnly::_createJournalCustomerCreditNote(const std::string& jou
 }
 
 std::string LocalDbOnly::createJournalSupplierPriceOffer(const std::string& journalId, int64_t displayOrder) {
-    return _createJournal(journalId, "SP", displayOrder, TS::l("Purchase unknown"));
+    return _createJournal(journalId, "SP", displayOrder, TS::l("3617^Purchase unknown"));
 }
 
 std::string LocalDbOnly::createJournalSupplierCreditNote(const std::string& journalId, int64_t displayOrder) {
-    return _createJournal(journalId, "SC", displayOrder, TS::l("Purchase credit note"));
+    return _createJournal(journalId, "SC", displayOrder, TS::l("3618^Purchase credit note"));
 }
 
 std::string LocalDbOnly::createJournalSupplierInvoice(const std::string& journalId, int64_t displayOrder) {
-    return _createJournal(journalId, "SI", displayOrder, TS::l("Purchase invoice"));
+    return _createJournal(journalId, "SI", displayOrder, TS::l("3619^Purchase invoice"));
 }
 
 // --- Lookup tables ---

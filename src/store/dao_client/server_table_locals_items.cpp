@@ -84,7 +84,7 @@ std::string barcodeImportConflict(const Barcode& imported, const std::vector<Bar
     if (!isNumbered(b)) return "";
     const bool replacesLocal = !isNewRecordId(b.id);
     auto conflictWith = [&](const Barcode& kept) {
-        return TS::lArgs("barcode '{0}' has the number of barcode '{1}' kept here: it is not imported",
+        return TS::lArgs("3616^barcode '{0}' has the number of barcode '{1}' kept here: it is not imported",
                          {DynValue(imported.toString()), DynValue(kept.toString())});
     };
     for (const Barcode& p : pending) {

@@ -138,12 +138,12 @@ bool ThirdPartyLDAO::isCustomerSubjectToVat(const ThirdParty& thirdParty) {
 std::string ThirdPartyLDAO::isValidVatNumber(const std::string& vatNumber, const std::string& countryCode) {
     if (vatNumber.empty() || countryCode.empty() || countryCode != "BE") return "";
     const std::string number = StringTools::removeSeparators(vatNumber);
-    if (!thirdPartyIsDigits(number)) return TS::l("can contains only digits or . - space");
-    if (number.size() != 10) return TS::l("must contain 10 digits");
+    if (!thirdPartyIsDigits(number)) return TS::l("3612^can contains only digits or . - space");
+    if (number.size() != 10) return TS::l("3613^must contain 10 digits");
     int64_t a = 0;
     for (size_t i = 0; i < 8; ++i) a = a * 10 + (number[i] - '0');
     const int64_t c = (number[8] - '0') * 10 + (number[9] - '0');
-    if (c + a % 97 != 97) return TS::l("is not valid");
+    if (c + a % 97 != 97) return TS::l("3614^is not valid");
     return "";
 }
 

@@ -87,12 +87,12 @@ std::string PeppolStatusTexts::businessColour(const std::string& name) {
 
 std::pair<std::string, std::string> PeppolStatusTexts::inbound(int64_t code) {
     switch (code) {
-        case 1: return {TS::l("imported"), "blue"};
-        case 2: return {TS::l("warning"), "orange"};
-        case 3: return {TS::l("error"), "red"};
-        case 4: return {TS::l("acknowledged"), "orange"};
-        case 5: return {TS::l("accepted"), "green"};
-        case 6: return {TS::l("rejected"), "grey"};
+        case 1: return {TS::l("3606^imported"), "blue"};
+        case 2: return {TS::l("3607^warning"), "orange"};
+        case 3: return {TS::l("3608^error"), "red"};
+        case 4: return {TS::l("3609^acknowledged"), "orange"};
+        case 5: return {TS::l("3610^accepted"), "green"};
+        case 6: return {TS::l("3611^rejected"), "grey"};
         default: return {"", "grey"};
     }
 }

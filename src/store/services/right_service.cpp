@@ -50,7 +50,7 @@ bool allows(const std::string& code, Flag flag) {
 std::string logged(const char* name, const std::string& code, bool ok) {
     LogService::info(std::string("RightService.") + name + ": " + code + (ok ? " => true" : " => false"));
     if (ok) return "";
-    return TS::lArgs("You have no right for {0}", {code});
+    return TS::lArgs("3605^You have no right for {0}", {code});
 }
 
 std::string check(const char* name, const std::string& code, Flag flag) { return logged(name, code, allows(code, flag)); }

@@ -455,7 +455,7 @@ constexpr int64_t kSchemaVersion = 14;
 
 constexpr const char* kNotOpen = "3095^Database is not open";
 constexpr const char* kSelectError = "3173^Error executing SQL ({0}/{1}):\n{2}";
-constexpr const char* kExecuteError = "3173^Error executing SQL ({0}/{1}): {2}";
+constexpr const char* kExecuteError = "3342^Error executing SQL ({0}/{1}): {2}";
 constexpr const char* kRetriedOk = "SQL successful after {0} retries";
 constexpr const char* kLocked = "database is locked";
 constexpr const char* kMainDbLost =

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "base/services/file_tools.h"
@@ -129,12 +131,28 @@ TEST_F(TranslationTest, MainWindowReadsTheAssetAndKeepsACopyInTheRoot) {
     EXPECT_EQ(TS::l("3^three"), "trois");
     EXPECT_EQ(FileTools::fileToString((root / "F.txt").string()).first, "3,trois<separator>three\n");
 
-    // An existing copy is left alone; the asset is what the main window shows.
+    // A copy that differs from the asset (left by an older version of the program) is replaced,
+    // so that the workers read the texts the main window shows.
     EXPECT_EQ(FileTools::stringToFile("3,ancien<separator>three\n", (root / "F.txt").string()), "");
     TS::setLanguage("E");
     TS::setLanguage("F");
     EXPECT_EQ(TS::l("3^three"), "trois");
-    EXPECT_EQ(FileTools::fileToString((root / "F.txt").string()).first, "3,ancien<separator>three\n");
+    EXPECT_EQ(FileTools::fileToString((root / "F.txt").string()).first, "3,trois<separator>three\n");
+    std::string inWorker;
+    std::thread([&] {
+        TS::setLanguage("F", true);
+        inWorker = TS::l("3^three");
+    }).join();
+    EXPECT_EQ(inWorker, "trois");
+    // Nothing is left beside the copy.
+    for (const auto& entry : fs::directory_iterator(root))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+
+    // An updated asset replaces the copy again.
+    EXPECT_EQ(FileTools::stringToFile("3,trois<separator>three\n4,quatre<separator>four\n", (assets.path() / "F.txt").string()), "");
+    TS::setLanguage("E");
+    TS::setLanguage("F");
+    EXPECT_EQ(FileTools::fileToString((root / "F.txt").string()).first, "3,trois<separator>three\n4,quatre<separator>four\n");
 
     // No asset for the language: English.
     TS::setLanguage("N");

@@ -103,12 +103,12 @@ std::string excerpt(const std::string& text) {
 
 // "Element <x>" or "Element <x> of line n" (n above 0).
 std::string elementOf(const std::string& element, int64_t line) {
-    if (line <= 0) return TS::lArgs("Element <{0}>", {element});
-    return TS::lArgs("Element <{0}> of line {1}", {element, line});
+    if (line <= 0) return TS::lArgs("3636^Element <{0}>", {element});
+    return TS::lArgs("3637^Element <{0}> of line {1}", {element, line});
 }
 
 std::string outOfRange(const std::string& what, const std::string& shown) {
-    return TS::lArgs("{0} is out of range: {1} (it must stay below {2})",
+    return TS::lArgs("3638^{0} is out of range: {1} (it must stay below {2})",
                      {what, shown, NumericTools::formatFixed(kMaxReceivedNumber, 0)});
 }
 
@@ -117,7 +117,7 @@ Result<double> receivedNumber(const std::string& element, int64_t line, const st
     const std::optional<double> value = parseUblDecimal(text);
     if (!value) {
         return failure(
-            TS::lArgs("{0} is not a decimal number: \"{1}\"", {elementOf(element, line), excerpt(text)}));
+            TS::lArgs("3639^{0} is not a decimal number: \"{1}\"", {elementOf(element, line), excerpt(text)}));
     }
     if (!(std::abs(*value) < kMaxReceivedNumber)) return failure(outOfRange(elementOf(element, line), excerpt(text)));
     return *value;
@@ -128,7 +128,7 @@ Result<double> receivedPercent(int64_t line, const std::string& text) {
     Result<double> value = receivedNumber("cbc:Percent", line, text);
     if (value.ok() && !(value.value() >= 0 && value.value() <= kMaxReceivedPercent)) {
         return failure(
-            TS::lArgs("{0} is out of range: {1} (from 0 to 100)", {elementOf("cbc:Percent", line), excerpt(text)}));
+            TS::lArgs("3640^{0} is out of range: {1} (from 0 to 100)", {elementOf("cbc:Percent", line), excerpt(text)}));
     }
     return value;
 }
@@ -235,18 +235,18 @@ Result<ReceivedLine> readReceivedLine(XmlTools& xml, XmlNode line, const std::st
     if (base && *base > 0) {
         Result<double> perUnit =
             withinBound(r.givenPrice / *base,
-                        TS::lArgs("The price of line {0}, <cbc:PriceAmount> over <cbc:BaseQuantity>,", {number}));
+                        TS::lArgs("3641^The price of line {0}, <cbc:PriceAmount> over <cbc:BaseQuantity>,", {number}));
         if (!perUnit.ok()) return failure(perUnit.error());
         r.givenPrice = perUnit.value();
     }
     Result<double> valued = withinBound(
-        r.qty * r.givenPrice, TS::lArgs("The value of line {0}, <cbc:PriceAmount> times <{1}>,", {number, qtyName}));
+        r.qty * r.givenPrice, TS::lArgs("3642^The value of line {0}, <cbc:PriceAmount> times <{1}>,", {number, qtyName}));
     if (!valued.ok()) return failure(valued.error());
     r.unitPrice = r.givenPrice;
     if (std::abs(valued.value() - r.amount) > 0.01 && r.qty != 0) {
         Result<double> adjusted = withinBound(
             r.amount / r.qty,
-            TS::lArgs("The unit price of line {0}, <cbc:LineExtensionAmount> over <{1}>,", {number, qtyName}));
+            TS::lArgs("3643^The unit price of line {0}, <cbc:LineExtensionAmount> over <{1}>,", {number, qtyName}));
         if (!adjusted.ok()) return failure(adjusted.error());
         r.unitPrice = adjusted.value();
         r.adjusted = true;
@@ -341,9 +341,9 @@ BaseBL ProcessImportFromPeppol::definition() {
     };
     bl.processType = 0;
     bl.taskCode = "process.ImportPeppol";
-    bl.taskLabel = [] { return TS::l("Import documents from Peppol"); };
+    bl.taskLabel = [] { return TS::l("3644^Import documents from Peppol"); };
     bl.steps = [] {
-        return std::vector<std::string>{TS::l("Get the list to import"), TS::l("Import documents")};
+        return std::vector<std::string>{TS::l("3645^Get the list to import"), TS::l("3646^Import documents")};
     };
     return bl;
 }
@@ -394,7 +394,7 @@ void ProcessImportFromPeppol::run(ProcessBL& process, const IsolateArgs& args) {
     if (!from) from = storedDate(SettingsCompany::keyPeppolStartDate());
     if (!from) {
         throw std::runtime_error(TS::l(
-            "No date to import the Peppol documents from: set the Peppol start date in the company settings"));
+            "3647^No date to import the Peppol documents from: set the Peppol start date in the company settings"));
     }
 
     std::optional<std::vector<ZaviviInboundDocument>> listing = request.list(supplierId, *from);
@@ -403,7 +403,7 @@ void ProcessImportFromPeppol::run(ProcessBL& process, const IsolateArgs& args) {
     stored_.assign(listed_.size(), false);
     listedDone_ = true;
     listedCount = static_cast<int64_t>(listed_.size());
-    process.resultSummary = TS::lArgs("{0} documents to import from Peppol since {1}\n",
+    process.resultSummary = TS::lArgs("3648^{0} documents to import from Peppol since {1}\n",
                                       {listedCount, DateTools::ddMMyyHHmmss(*from)});
     ignoreError(ProcessLDAO::nextStepSync(process, listedCount));
     LogService::info("ImportFromPeppol: " + std::to_string(listedCount) + " documents to import from Peppol");
@@ -411,7 +411,7 @@ void ProcessImportFromPeppol::run(ProcessBL& process, const IsolateArgs& args) {
     const Download download = [&request](const std::string& id) -> Result<std::string> {
         std::optional<std::string> text = request.get(id);
         if (text) return std::move(*text);
-        if (request.errorMessage.empty()) return failure(TS::lArgs("Error downloading document {0}", {id}));
+        if (request.errorMessage.empty()) return failure(TS::lArgs("3649^Error downloading document {0}", {id}));
         return failure(request.errorMessage);
     };
     bool stoppedOnErrors = false;
@@ -447,7 +447,7 @@ void ProcessImportFromPeppol::run(ProcessBL& process, const IsolateArgs& args) {
         stored_[i] = answer.imported > 0 || answer.skipped > 0;
         if (!error.empty()) {
             ++errorCount;
-            const std::string text = TS::lArgs("Error importing document {0} from Peppol: {1}", {id, error});
+            const std::string text = TS::lArgs("3650^Error importing document {0} from Peppol: {1}", {id, error});
             LogService::error(text);
             process.resultSummary += text + "\n";
             if (errorCount >= kMaxErrorsPerRun) {
@@ -455,7 +455,7 @@ void ProcessImportFromPeppol::run(ProcessBL& process, const IsolateArgs& args) {
                 break;
             }
         }
-        process.subStepText = TS::lArgs("Document {0}/{1}", {static_cast<int64_t>(i + 1), listedCount});
+        process.subStepText = TS::lArgs("3651^Document {0}/{1}", {static_cast<int64_t>(i + 1), listedCount});
         ++process.subStep;
         keepStopRequest(process);
         ignoreError(ProcessLDAO::saveSync(process));
@@ -463,17 +463,17 @@ void ProcessImportFromPeppol::run(ProcessBL& process, const IsolateArgs& args) {
 
     if (listedCount > 0) {
         process.resultSummary +=
-            TS::lArgs("\n{0} documents imported from Peppol\n{1} documents skipped (already imported)\n{2} "
+            TS::lArgs("3652^\n{0} documents imported from Peppol\n{1} documents skipped (already imported)\n{2} "
                       "documents with errors",
                       {importedCount, skippedCount, errorCount});
     }
     if (stoppedOnErrors) {
-        process.resultSummary += "\n\n" + TS::lArgs("Import stopped after {0} errors", {errorCount});
+        process.resultSummary += "\n\n" + TS::lArgs("3653^Import stopped after {0} errors", {errorCount});
     } else if (aborted) {
-        process.resultSummary += "\n\n" + TS::l("Import aborted by user");
+        process.resultSummary += "\n\n" + TS::l("3654^Import aborted by user");
     } else if (stoppedOnLimit) {
         process.resultSummary +=
-            "\n\n" + TS::lArgs("Import stopped after {0} new documents, the next run imports the rest",
+            "\n\n" + TS::lArgs("3655^Import stopped after {0} new documents, the next run imports the rest",
                                 {kMaxImportedPerRun});
     }
     if (std::string dateError = saveReceiveDate(); !dateError.empty()) {
@@ -531,7 +531,7 @@ void ProcessImportFromPeppol::markDocumentsChanged() {
 }
 
 std::string ProcessImportFromPeppol::_procSummary() const {
-    return TS::lArgs("{0} documents imported from Peppol\n{1} documents updated", {importedCount, skippedCount});
+    return TS::lArgs("3656^{0} documents imported from Peppol\n{1} documents updated", {importedCount, skippedCount});
 }
 
 // --- The journals of the received documents ---
@@ -578,15 +578,15 @@ std::pair<std::string, std::string> ProcessImportFromPeppol::_getJournalId(const
             return {defaultJournalId, ""};
         }
         const std::string unknownKind =
-            journalType == "SP" ? TS::l(", which is used when the document type (invoice or credit note) cannot be "
+            journalType == "SP" ? TS::l("3657^, which is used when the document type (invoice or credit note) cannot be "
                                         "determined automatically when importing from Peppol")
                                 : std::string();
-        return {"", TS::lArgs("Please define a journal of type '{0}'{1}{2}", {typeLabel, std::string(), unknownKind})};
+        return {"", TS::lArgs("3658^Please define a journal of type '{0}'{1}{2}", {typeLabel, std::string(), unknownKind})};
     }
     if (journals->size() == 1) return {journals->front().journalId, ""};
     const std::string chosen = textSetting(settingKey);
     if (!chosen.empty()) return {chosen, ""};
-    return {"", TS::lArgs("Multiple journals of type '{0}' found{1}, please define which one is to use in the "
+    return {"", TS::lArgs("3659^Multiple journals of type '{0}' found{1}, please define which one is to use in the "
                           "Settings / Company data",
                           {typeLabel, std::string()})};
 }
@@ -596,7 +596,7 @@ void ProcessImportFromPeppol::addError(const std::string& text) { errorText += t
 // --- One document ---
 
 Result<PeppolDocResult> ProcessImportFromPeppol::_processDocument(const std::string& id, const Download& download) {
-    if (!isAccessPointId(id)) return failure(TS::lArgs("Invalid Peppol document id '{0}'", {id}));
+    if (!isAccessPointId(id)) return failure(TS::lArgs("3660^Invalid Peppol document id '{0}'", {id}));
     LogService::infoTitle("Importing document " + id + " from Peppol");
     const fs::path filePath = ublDir / ("in-" + id + ".xml");
     const std::string fileName = filePath.string();
@@ -616,52 +616,52 @@ Result<PeppolDocResult> ProcessImportFromPeppol::_processDocument(const std::str
     // Refused before anything is kept: a text too large to be an invoice, or one that is not a
     // plain XML document.
     if (text.size() > kMaxUblBytes) {
-        return failure(TS::lArgs("The UBL of document {0} is larger than 50 MB ({1} bytes)",
+        return failure(TS::lArgs("3661^The UBL of document {0} is larger than 50 MB ({1} bytes)",
                                  {id, static_cast<int64_t>(text.size())}));
     }
     Result<XmlTools> parsed = XmlTools::parse(text);
-    if (!parsed.ok()) return failure(TS::lArgs("The UBL of document {0} cannot be read:\n{1}", {id, parsed.error()}));
+    if (!parsed.ok()) return failure(TS::lArgs("3662^The UBL of document {0} cannot be read:\n{1}", {id, parsed.error()}));
     XmlTools xml = std::move(parsed).value();
     // A document already here is not read again; any other is checked whole before any of it is
     // kept: its nesting, and every number its rows and totals take.
     if (!imported) {
         if (std::string refused = checkReceived(xml); !refused.empty())
-            return failure(TS::lArgs("The UBL of document {0} cannot be imported:\n{1}", {id, refused}));
+            return failure(TS::lArgs("3663^The UBL of document {0} cannot be imported:\n{1}", {id, refused}));
     }
 
     if (FileTools::fileExists(fileName)) {
         auto [stored, readError] = FileTools::fileToString(fileName);
         if (!readError.empty())
-            return failure(TS::lArgs("Error reading existing UBL file for document {0}:\n{1}", {id, readError}));
+            return failure(TS::lArgs("3664^Error reading existing UBL file for document {0}:\n{1}", {id, readError}));
         if (stored != text) {
             // No colon in the name: not every file system takes one.
             const fs::path newPath =
                 ublDir / ("in-" + id + "-new-" + DateTime::now().format("yyyy-MM-dd'T'HH-mm-ss") + ".xml");
             if (std::string e = FileTools::stringToFile(text, newPath.string()); !e.empty())
-                return failure(TS::lArgs("Error saving UBL file for document {0}:\n{1}", {id, e}));
+                return failure(TS::lArgs("3665^Error saving UBL file for document {0}:\n{1}", {id, e}));
             std::string message =
-                TS::lArgs("The UBL file for document {0} has changed, the new version was saved to:\n{1}\n",
+                TS::lArgs("3666^The UBL file for document {0} has changed, the new version was saved to:\n{1}\n",
                           {id, newPath.string()});
             if (!imported) {
-                message += TS::l("No document was already created for this UBL file.\n");
-                message += TS::l("If you delete both files, the document will be re-imported from Peppol.\n");
+                message += TS::l("3667^No document was already created for this UBL file.\n");
+                message += TS::l("3668^If you delete both files, the document will be re-imported from Peppol.\n");
             } else {
-                message += TS::l("A document was already created for the previous version of this UBL file:\n");
-                message += TS::lArgs("{0} from {1} for a total of {2}",
+                message += TS::l("3669^A document was already created for the previous version of this UBL file:\n");
+                message += TS::lArgs("3670^{0} from {1} for a total of {2}",
                                      {DocLDAO::getJnlNumber(*imported), imported->thirdPartyName,
                                       fixed2(imported->amountToPay)});
                 message += "\n";
                 message += TS::l(
-                    "The document will not be updated automatically, you need to delete it first if you want to "
+                    "3671^The document will not be updated automatically, you need to delete it first if you want to "
                     "re-import it,\n");
-                message += TS::l("and also delete both UBL files.\n");
+                message += TS::l("3672^and also delete both UBL files.\n");
             }
-            message += TS::l("Check the differences between the two files that should be the same.\n");
+            message += TS::l("3673^Check the differences between the two files that should be the same.\n");
             LogService::error(message);
             return failure(message);
         }
     } else if (std::string e = FileTools::stringToFile(text, fileName); !e.empty()) {
-        return failure(TS::lArgs("Error saving UBL file for document {0}:\n{1}", {id, e}));
+        return failure(TS::lArgs("3665^Error saving UBL file for document {0}:\n{1}", {id, e}));
     }
     if (imported) return PeppolDocResult{0, 1, ""};
 
@@ -688,14 +688,14 @@ Result<PeppolDocResult> ProcessImportFromPeppol::_processDocument(const std::str
     const double ublBase = taxExclusive ? parseUblDecimal(*taxExclusive).value_or(0.0) : 0.0;
     if (std::abs(ublToPay - doc.amountToPay) >= 0.01) {
         note = StringTools::concatenate(
-            {note, TS::lArgs("The calculated amount to pay {0} does not match the one from Peppol {1}",
+            {note, TS::lArgs("3674^The calculated amount to pay {0} does not match the one from Peppol {1}",
                              {fixed2(doc.amountToPay), fixed2(ublToPay)})},
             "\n");
     }
     const double base = DocLDAO::getTotalBaseAmount(doc);
     if (std::abs(ublBase - base) >= 0.01) {
         note = StringTools::concatenate(
-            {note, TS::lArgs("The calculated total base amount {0} does not match the one from Peppol {1}",
+            {note, TS::lArgs("3675^The calculated total base amount {0} does not match the one from Peppol {1}",
                              {fixed2(base), fixed2(ublBase)})},
             "\n");
     }
@@ -731,7 +731,7 @@ std::string ProcessImportFromPeppol::_setTypeXml(const XmlTools& xml) {
         cacPrefix.clear();
         cbcPrefix.clear();
         return TS::l(
-            "Invalid UBL document: missing <cac:AccountingSupplierParty> or <ns3:AccountingSupplierParty> "
+            "3676^Invalid UBL document: missing <cac:AccountingSupplierParty> or <ns3:AccountingSupplierParty> "
             "element\n");
     }
     cacPrefix = XmlTools::prefix(supplier);
@@ -756,7 +756,7 @@ Result<std::optional<Doc>> ProcessImportFromPeppol::_extractDoc(XmlTools& xml, c
     Result<std::optional<Journal>> journal = _getJournal(xml);
     if (!journal.ok()) return failure(journal.error());
     if (!journal.value()) {
-        errorText += TS::lArgs("Journal {0} not found\n", {journalIdOf(xml)});
+        errorText += TS::lArgs("3677^Journal {0} not found\n", {journalIdOf(xml)});
         return failure(errorText);
     }
 
@@ -830,7 +830,7 @@ Result<std::optional<ThirdParty>> ProcessImportFromPeppol::_getSupplier(
     const std::string& postalZone, const std::string& schemeId, const std::string& streetName) {
     const std::string vatCountry = _vatCountryCodeFromSchemeId(schemeId);
     if (vatCountry.empty()) {
-        addError(TS::lArgs("Unsupported schemeID {0} for VAT number", {schemeId}));
+        addError(TS::lArgs("3678^Unsupported schemeID {0} for VAT number", {schemeId}));
         return std::optional<ThirdParty>();
     }
     Result<std::optional<ThirdParty>> known = ThirdPartyLDAO::getByVatNumber(vatCountry, endpointId);
@@ -946,7 +946,7 @@ std::string ProcessImportFromPeppol::_invoiceLinesInUnit(XmlTools& xml, const Do
 
 std::string ProcessImportFromPeppol::checkReceived(XmlTools& xml) {
     if (const XmlNode deep = xml.firstDeeperThan(kMaxUblDepth)) {
-        return TS::lArgs("Element <{0}> inside <{1}> is nested deeper than {2} levels",
+        return TS::lArgs("3679^Element <{0}> inside <{1}> is nested deeper than {2} levels",
                          {XmlTools::prefix(deep) + XmlTools::localName(deep),
                           XmlTools::prefix(XmlTools::parent(deep)) + XmlTools::localName(XmlTools::parent(deep)),
                           static_cast<int64_t>(kMaxUblDepth)});
@@ -964,7 +964,7 @@ std::string ProcessImportFromPeppol::checkReceived(XmlTools& xml) {
         toPay += std::abs(read->amount) * (1.0 + read->vatPc / 100.0);
     }
     const Result<double> total =
-        withinBound(toPay, TS::l("The lines' <cbc:LineExtensionAmount> with their VAT, added up,"));
+        withinBound(toPay, TS::l("3680^The lines' <cbc:LineExtensionAmount> with their VAT, added up,"));
     if (!total.ok()) return total.error();
     for (const char* element : {"cbc:TaxExclusiveAmount", "cbc:TaxInclusiveAmount"}) {
         const std::optional<std::string> text = xml.getValue(element);
@@ -1001,24 +1001,24 @@ std::string ProcessImportFromPeppol::_additionalDocumentReferences(XmlTools& xml
     int64_t counter = 1;
     for (const XmlNode object : objects) {
         const std::string fileName = XmlTools::attribute(object, "filename").value_or("");
-        if (fileName.empty()) return TS::l("Attachment without filename");
+        if (fileName.empty()) return TS::l("3681^Attachment without filename");
         const std::string content = withoutBlanks(XmlTools::text(object));
-        if (content.empty()) return TS::lArgs("Attachment {0} is empty", {fileName});
+        if (content.empty()) return TS::lArgs("3682^Attachment {0} is empty", {fileName});
         if (decodedSizeOf(content) > kMaxAttachmentBytes)
-            return TS::lArgs("Attachment {0} is larger than 20 MB", {fileName});
+            return TS::lArgs("3683^Attachment {0} is larger than 20 MB", {fileName});
 
         const size_t dot = fileName.rfind('.');
         std::string extension = dot == std::string::npos ? std::string() : fileName.substr(dot);
         const std::string baseName = dot == std::string::npos ? fileName : fileName.substr(0, dot);
         const std::string mimeCode = XmlTools::attribute(object, "mimeCode").value_or("");
         if (extension.empty() && mimeCode.find("pdf") != std::string::npos) extension = ".pdf";
-        if (!isAcceptedExtension(extension)) return TS::lArgs("Attachment {0}: file type not accepted", {fileName});
+        if (!isAcceptedExtension(extension)) return TS::lArgs("3684^Attachment {0}: file type not accepted", {fileName});
 
         const std::string path = "UBL-IN-" + DocExtension::ref(doc) + "-" + std::to_string(counter) + "-" +
                                  _cleanFilename(baseName) + extension;
         const fs::path target = attachDir / path;
         if (!FileTools::isPlainName(path) || target.parent_path() != (attachDir / "").parent_path())
-            return TS::lArgs("Attachment {0}: file name not accepted", {fileName});
+            return TS::lArgs("3685^Attachment {0}: file name not accepted", {fileName});
 
         Result<Attachment> made = AttachmentLDAO::create();
         if (!made.ok()) return made.error();

@@ -79,11 +79,11 @@ void run(ProcessBL& process, const OrderToSupplierGenerateArgs& args) {
                 ProcessOrderToSupplierGenerate::createDocLines(doc, lines);
                 doc.updateType = 0;
                 if (std::string e = DocLDAO::save(doc, true, true); !e.empty())
-                    return TS::lArgs("Document {0} of supplier {1}: {2}", {DynValue(doc.docId), DynValue(supplier),
+                    return TS::lArgs("3631^Document {0} of supplier {1}: {2}", {DynValue(doc.docId), DynValue(supplier),
                                                                              DynValue(e)});
                 return "";
             } catch (const std::exception& e) {
-                return TS::lArgs("Supplier {0}: {1}", {DynValue(supplier), DynValue(std::string(e.what()))});
+                return TS::lArgs("3632^Supplier {0}: {1}", {DynValue(supplier), DynValue(std::string(e.what()))});
             }
         });
         if (!error.empty()) throw GenerateStop(error);
@@ -163,7 +163,7 @@ Doc ProcessOrderToSupplierGenerate::createNewDoc(const Journal& journal, const s
     doc.date = DateTime::now();
     doc.status = status;
     if (std::string e = DocLDAO::save(doc, true, false); !e.empty())
-        throw std::runtime_error(TS::lArgs("New document of supplier {0}: {1}", {DynValue(supplierId), DynValue(e)}));
+        throw std::runtime_error(TS::lArgs("3633^New document of supplier {0}: {1}", {DynValue(supplierId), DynValue(e)}));
     return doc;
 }
 
@@ -201,7 +201,7 @@ void ProcessOrderToSupplierGenerate::createDocLines(const Doc& doc, const std::v
             return DocRowLDAO::save(row, doc, true, false);
         }();
         if (!refusal.empty())
-            throw std::runtime_error(TS::lArgs("Row {0} (item {1}): {2}", {DynValue(row.rowOrder),
+            throw std::runtime_error(TS::lArgs("3634^Row {0} (item {1}): {2}", {DynValue(row.rowOrder),
                                                                             DynValue(item->itemId), DynValue(refusal)}));
         if (std::string e = ItemLDAO::setOrderComputedSync(item->id, false); !e.empty()) throw std::runtime_error(e);
     }

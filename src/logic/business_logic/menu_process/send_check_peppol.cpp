@@ -127,7 +127,7 @@ void SendCheckPeppol::_isolate(IsolateArgs& args) {
 std::string SendCheckPeppol::_procSummary(const std::string& action) const {
     if (action == "send")
         return TS::lArgs("3052^{0} documents sent to Peppol\n", {sentCount}) +
-               TS::lArgs("{0} documents not sent, their customer is not on Peppol\n", {notOnPeppolCount});
+               TS::lArgs("3635^{0} documents not sent, their customer is not on Peppol\n", {notOnPeppolCount});
     if (action == "check") return TS::lArgs("3053^{0} document statuses updated", {updatedCount});
     return TS::lArgs("3054^Action {0} not recognized", {action});
 }

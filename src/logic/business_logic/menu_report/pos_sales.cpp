@@ -72,7 +72,7 @@ std::vector<std::string> journalsToRead(std::vector<std::string> chosen, ReportR
     std::erase(chosen, std::string());
     if (!chosen.empty()) return chosen;
     for (const Journal& j : reportValue(JournalLDAO::getJournalsOfTypesSync({"CD"}))) chosen.push_back(j.journalId);
-    run.addSummaryLine(TS::l("No journal chosen: every journal of sales at the point of sale"));
+    run.addSummaryLine(TS::l("3687^No journal chosen: every journal of sales at the point of sale"));
     return chosen;
 }
 

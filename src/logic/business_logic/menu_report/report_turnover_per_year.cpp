@@ -94,7 +94,7 @@ std::vector<std::string> turnoverJournalsToRead(std::vector<std::string> chosen,
     if (!chosen.empty()) return chosen;
     for (const Journal& j : reportValue(JournalLDAO::getJournalsOfTypesSync(kTurnoverOfferedTypes)))
         chosen.push_back(j.journalId);
-    run.addSummaryLine(TS::l("No journal chosen: every journal of sales and purchases"));
+    run.addSummaryLine(TS::l("3686^No journal chosen: every journal of sales and purchases"));
     return chosen;
 }
 

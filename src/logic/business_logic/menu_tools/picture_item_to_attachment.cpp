@@ -95,7 +95,7 @@ std::string PictureItemToAttachment::_processFile(ProcessBL& p, const std::strin
     picture.path = ItemPictureLDAO::getPathWithoutExtension(picture) + ext;
     const std::optional<std::string> target = AttachmentLDAO::localFileOf(*picture.path);
     if (!target) {
-        const std::string e = TS::lArgs("0^The path '{0}' leaves the attachment folder: refused.", {*picture.path});
+        const std::string e = TS::lArgs("3330^The path '{0}' leaves the attachment folder: refused.", {*picture.path});
         pictureRow(p, name, "can't copy", e);
         return e;
     }

@@ -78,7 +78,7 @@ std::string SyncAttachment::_upload(ProcessBL& process, const Attachment& a) {
     (void)process;
     const std::string path = a.path.value_or("");
     const std::optional<std::string> local = AttachmentLDAO::localFileOf(path);
-    if (!local) return TS::lArgs("0^The path '{0}' leaves the attachment folder: refused.", {path});
+    if (!local) return TS::lArgs("3330^The path '{0}' leaves the attachment folder: refused.", {path});
     std::string r = AzureSync::uploadFile(syncRun.companyDir, path, *local, syncRun.dbDir);
     if (r.empty()) ++syncRun.uploaded;
     return r;
@@ -88,7 +88,7 @@ std::string SyncAttachment::_download(ProcessBL& process, const Attachment& a) {
     (void)process;
     const std::string path = a.path.value_or("");
     const std::optional<std::string> local = AttachmentLDAO::localFileOf(path);
-    if (!local) return TS::lArgs("0^The path '{0}' leaves the attachment folder: refused.", {path});
+    if (!local) return TS::lArgs("3330^The path '{0}' leaves the attachment folder: refused.", {path});
     std::string r = AzureSync::downloadFile(syncRun.companyDir, path, *local, syncRun.dbDir);
     if (r.empty()) ++syncRun.downloaded;
     return r;
@@ -152,7 +152,7 @@ void SyncAttachment::_isolate(IsolateArgs& args) {
             // A file the share does not hold is never coming: its mark goes, and its row says so.
             const bool missing = r.find("ResourceNotFound") != std::string::npos;
             syncRow(p, path, "download",
-                    missing ? TS::l("0^Not on the cloud file share: no longer asked for.") + "\n" + r : r);
+                    missing ? TS::l("3319^Not on the cloud file share: no longer asked for.") + "\n" + r : r);
             if (_stopProcess(p, r, TS::lArgs("1561^downloading {0}", {path}))) return;
             // A failed download stays asked for: the file was never fetched.
             if (r.empty() || missing) syncClearMarks(a, false);

@@ -81,7 +81,7 @@ std::optional<std::vector<ZaviviInboundDocument>> ZaviviRequestInboundDocument::
         iGet("peppol/inbound-documents?fromCreatedAt=" + fromCreatedAtText(from) + "&supplierId=" + supplierId);
     if (!answer) return std::nullopt;
     if (answer->statusCode != 200) {
-        errorMessage = TS::lArgs("Error getting the list of documents to import (status {0}):\n{1}",
+        errorMessage = TS::lArgs("3623^Error getting the list of documents to import (status {0}):\n{1}",
                                  {answer->statusCode, maskedBody(jsonText(*answer))});
         return std::nullopt;
     }
@@ -96,7 +96,7 @@ std::optional<std::vector<ZaviviInboundDocument>> ZaviviRequestInboundDocument::
         return out;
     } catch (const std::exception& e) {
         errorMessage =
-            TS::lArgs("Error while decoding the list of documents to import:\n{0}", {readErrorForLog(e)});
+            TS::lArgs("3624^Error while decoding the list of documents to import:\n{0}", {readErrorForLog(e)});
         return std::nullopt;
     }
 }

@@ -66,13 +66,13 @@ std::optional<Setting> otherSetting(const std::string& key) {
     }
     if (is(C::keyZaviviOnboardingStatus())) return Setting::of("", TS::l("2357^Peppol onboarding status"), 40);
     if (is(C::keyZaviviUuid())) return Setting::of("", TS::l("2358^Peppol Uuid"), 40);
-    if (is(C::keyPeppolReceiver())) return Setting::of(false, TS::l("Register as Peppol receiver"));
-    if (is(C::keyPeppolPurchaseJournalId())) return Setting::of("", TS::l("Peppol purchase invoice journal"));
-    if (is(C::keyPeppolCreditNoteJournalId())) return Setting::of("", TS::l("Peppol purchase credit note journal"));
+    if (is(C::keyPeppolReceiver())) return Setting::of(false, TS::l("3625^Register as Peppol receiver"));
+    if (is(C::keyPeppolPurchaseJournalId())) return Setting::of("", TS::l("3626^Peppol purchase invoice journal"));
+    if (is(C::keyPeppolCreditNoteJournalId())) return Setting::of("", TS::l("3627^Peppol purchase credit note journal"));
     if (is(C::keyPeppolUnknownJournalId())) {
-        Setting s = Setting::of("", TS::l("Peppol purchase unknown journal"));
+        Setting s = Setting::of("", TS::l("3628^Peppol purchase unknown journal"));
         s.explanation = TS::l(
-            "Used when the document type (invoice or credit note) cannot be determined automatically when importing "
+            "3629^Used when the document type (invoice or credit note) cannot be determined automatically when importing "
             "from Peppol. It should be a purchase offer journal.");
         return s;
     }
@@ -84,7 +84,7 @@ std::optional<Setting> otherSetting(const std::string& key) {
         return s;
     }
     if (is(C::keyPeppolStartDate())) return Setting::of(DateTools::fromToday(), TS::l("2359^Peppol start date"));
-    if (is(C::keyPeppolReceiveLastDate())) return Setting::of(DynValue(), TS::l("Peppol last UTC date/time received"));
+    if (is(C::keyPeppolReceiveLastDate())) return Setting::of(DynValue(), TS::l("3630^Peppol last UTC date/time received"));
     if (is(C::keyPeppolCheckDurationDays())) return Setting::of(45, TS::l("3075^Peppol check duration days"));
     if (is(C::keyPeppolRejectedStatuses()))
         return Setting::of(joined({"invalid", "rejected", "send-error", "not-registered"}),

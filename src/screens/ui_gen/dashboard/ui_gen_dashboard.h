@@ -75,8 +75,8 @@ public:
     };
     static void setGuideAddresses(GuideAddresses addresses);
     static GuideAddresses guideAddresses();
-    static constexpr const char* kGuideNotSet = "0^The address of this guide is not set.";
-    static constexpr const char* kGuideNotOpened = "0^The guide could not be opened.";
+    static constexpr const char* kGuideNotSet = "3325^The address of this guide is not set.";
+    static constexpr const char* kGuideNotOpened = "3328^The guide could not be opened.";
 
     // Cards: name, id.
     static constexpr std::int64_t kCardToDeliver = 1;

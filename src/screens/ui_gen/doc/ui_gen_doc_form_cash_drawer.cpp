@@ -224,7 +224,7 @@ std::string UiGenDoc::cashDrawerApply(Doc& op, const GenControls& controls) {
             if (payments.empty()) {
                 Result<std::vector<DocPayment>> made = DocLDAO::createPayments(operation);
                 if (!made.ok()) return made.error();
-                if (made->empty()) return TS::l("There is no point-of-sale payment mode.");
+                if (made->empty()) return TS::l("3702^There is no point-of-sale payment mode.");
                 op.setDocPayments(std::move(made).value());
             }
             DocPayment& first = op.docPayments().front();

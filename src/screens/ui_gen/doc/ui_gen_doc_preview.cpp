@@ -159,7 +159,7 @@ void UiGenDocPreview::addAttachments(GenControls& controls, const Doc& doc) {
     for (const Attachment& a : list.value()) {
         const std::string path = a.path.value_or("");
         if (attachmentFile(attachDir, path).empty()) continue;
-        if (first) Field::addSeparator(controls, "Attachments");
+        if (first) Field::addSeparator(controls, TS::l("3752^Attachments"));
         first = false;
         GenControlPtr link = GenControl::text(
             a.name.empty() ? path : a.name,

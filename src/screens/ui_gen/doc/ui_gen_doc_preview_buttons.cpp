@@ -103,7 +103,7 @@ Task<std::string> buttonsSendToPeppol(Doc doc, PageRef context) {
 }
 
 Task<std::string> buttonsPdf(Doc doc, PageRef context) {
-    context.toast("Generating PDF...");
+    context.toast(TS::l("3751^Generating PDF..."));
     co_return co_await UiGenDocPreview::createPdf(std::move(doc), std::move(context));
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/services/log_service.h"
+#include "base/services/translation_service.h"
 #include "base/tools/numeric_tools.h"
 #include "base/tools/string_tools.h"
 #include "model/dictionary/dic_table.h"
@@ -56,7 +57,7 @@ GenControls FieldDictionary::customControls() {
     if (fields.value().empty()) return {};
     GenControls out;
     out.reserve(fields.value().size() + 1);
-    out.push_back(Field::separator({}, "Custom fields"));
+    out.push_back(Field::separator({}, TS::l("3750^Custom fields")));
     for (const CustomField& f : fields.value()) out.push_back(buildCustomControl(f));
     return out;
 }

@@ -11,6 +11,7 @@
 
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
+#include "base/tools/dyn_value.h"
 #include "screens/ui_gen/plugin/hooks/plugin_hooks.h"
 #include "logic/services/use.h"
 #include "model/om_api/color.h"
@@ -189,7 +190,7 @@ GenControls UiGenItemForm::colorsFormControls(const Item& item) {
     GenControls controls;
     controls.push_back(controlId(item, true));
     if (item.colorGridId.empty()) {
-        controls.push_back(Field::textControl("This item does not have colors"));
+        controls.push_back(Field::textControl(TS::l("3764^This item does not have colors")));
         return controls;
     }
     const std::string firstName = item.names.empty() ? std::string() : item.names.front();
@@ -200,7 +201,7 @@ GenControls UiGenItemForm::colorsFormControls(const Item& item) {
         return controls;
     }
     if (colors->empty()) {
-        controls.push_back(Field::textControl("No colors defined for the color grid " + item.colorGridId));
+        controls.push_back(Field::textControl(TS::lArgs("3765^No colors defined for the color grid {0}", {DynValue(item.colorGridId)})));
         return controls;
     }
     const std::set<std::string> chosen = itemSaveChosenCodes(item);

@@ -190,7 +190,7 @@ Task<std::int64_t> UiGenItemBarcode::genFormSave(GenRequest r) {
     lastError.clear();
     const std::shared_ptr<BarcodeForm> form = formFor(r.controls);
     if (!form) {
-        lastError = TS::l("This barcode form is no longer open; open it again");
+        lastError = TS::l("3703^This barcode form is no longer open; open it again");
         co_return std::int64_t{0};
     }
 
@@ -228,13 +228,13 @@ Task<std::int64_t> UiGenItemBarcode::genFormSave(GenRequest r) {
                 Result<std::optional<Barcode>> stored = BarcodeLDAO::get(ch.slot->id);
                 if (!stored.ok()) return stored.error();
                 if (!stored.value() || stored.value()->deleted) {
-                    refused.push_back(TS::lArgs("{0}: the barcode was removed meanwhile", {ch.label}));
+                    refused.push_back(TS::lArgs("3704^{0}: the barcode was removed meanwhile", {ch.label}));
                     continue;
                 }
                 b = std::move(*stored.value());
                 oldText[b.id] = b.barcode;
                 if (b.itemId != ch.slot->itemId || b.colorId != ch.slot->colorId || b.size != ch.slot->size) {
-                    refused.push_back(TS::lArgs("{0}: the barcode now belongs to {1} {2} {3}",
+                    refused.push_back(TS::lArgs("3705^{0}: the barcode now belongs to {1} {2} {3}",
                                                 {ch.label, b.itemId, b.colorId, b.size}));
                     continue;
                 }
@@ -242,7 +242,7 @@ Task<std::int64_t> UiGenItemBarcode::genFormSave(GenRequest r) {
             }
             if (!ch.value.empty() && (ch.slot->id == 0 || b.barcode != ch.value)) {
                 if (typed[ch.value] > 1) {
-                    refused.push_back(TS::lArgs("{0}: typed twice on this form", {ch.label}));
+                    refused.push_back(TS::lArgs("3706^{0}: typed twice on this form", {ch.label}));
                     continue;
                 }
                 Result<std::vector<Barcode>> holders = BarcodeLDAO::getListByBarcodeSync(ch.value);
@@ -295,7 +295,7 @@ Task<std::int64_t> UiGenItemBarcode::genFormSave(GenRequest r) {
         return std::string();
     });
     if (!refused.empty()) {
-        std::string text = TS::l("The barcodes were not saved:");
+        std::string text = TS::l("3707^The barcodes were not saved:");
         for (const std::string& line : refused) text += "\n" + line;
         lastError = text;
         co_return std::int64_t{0};

@@ -93,7 +93,7 @@ GenControls passwordPopup(std::int64_t n, const std::string& name, const std::st
                                                    .showPopupWidgets = false}));
     controls.push_back(GenControl::text(TS::lArgs("180^Enter the password for {0}", {DynValue(name)}),
                                         {.fieldName = "text" + id}));
-    controls.push_back(GenControl::textField(UiGenAgentSelect::passwordName(n), "Password",
+    controls.push_back(GenControl::textField(UiGenAgentSelect::passwordName(n), TS::l("169^Password"),
                                              {.initialValue = GenValue(std::string()), .obscureText = true}));
     GenControlPtr rowBegin = GenControl::startRow();
     rowBegin->fieldName = "row-begin" + id;

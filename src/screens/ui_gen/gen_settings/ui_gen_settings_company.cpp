@@ -317,7 +317,7 @@ GenControls UiGenSettingsCompany::buildControls(const GenRequest&) {
     if (GenControlPtr env = companyControl(controls, C::keyPeppolEnvironment()))
         env->isReadOnly = registered && !environment.empty();
     if (registered && environment == "integration")
-        controls.push_back(button("Switch to production", kSwitchToProduction, &UiGenSettingsCompany::_switchToProduction));
+        controls.push_back(button(TS::l("3755^Switch to production"), kSwitchToProduction, &UiGenSettingsCompany::_switchToProduction));
     Field::finishRow(controls);
 
     Field::beginRow(controls);
@@ -443,7 +443,7 @@ Task<std::string> UiGenSettingsCompany::_registerUpdate(std::shared_ptr<UiGenSet
     }
 
     if (!context.mounted()) co_return std::string("context not mounted");
-    context.toast("Please wait ...");
+    context.toast(TS::l("3756^Please wait ..."));
     co_await GenListForm::openForm(context, GenListForms::settingsCompanyRegisterPeppol, {.parentTableName = prefix});
     co_return std::string(kRefreshAll);
 }
@@ -476,12 +476,12 @@ Task<std::string> UiGenSettingsCompany::_unregister(std::shared_ptr<UiGenSetting
     if (!busy) co_return std::string(kRunning);
     if (std::string e = self->saveControls(controls, context); !e.empty()) co_return e;
     if (SessionService::apiUserName().empty())
-        co_return TS::l("To unregister your company from Peppol, you have to re-initialize Neska.\n") +
-            TS::l("Please sign out and return to the initialization form.");
+        co_return TS::l("3711^To unregister your company from Peppol, you have to re-initialize Neska.\n") +
+            TS::l("3712^Please sign out and return to the initialization form.");
     const std::string prefix = self->bookingCompanyCode;
     // Deleting the supplier at the access point would take the other company's registration too.
     if (const std::string other = sharingCompany(prefix); !other.empty())
-        co_return TS::lArgs("The Peppol registration of this company is also the one of {0}: it cannot be unregistered "
+        co_return TS::lArgs("3713^The Peppol registration of this company is also the one of {0}: it cannot be unregistered "
                             "from here.",
                             {DynValue(other)});
     Result<ZaviviSupplier> built = ZaviviSupplierSettings::fromSettings(prefix);
@@ -513,11 +513,11 @@ Task<std::string> UiGenSettingsCompany::_switchToProduction(std::shared_ptr<UiGe
     // The switch deletes the supplier in integration, which would take the other company's
     // registration with it.
     if (const std::string other = sharingCompany(prefix); !other.empty())
-        co_return TS::lArgs("The Peppol registration of this company is also the one of {0}: it cannot be switched to "
+        co_return TS::lArgs("3714^The Peppol registration of this company is also the one of {0}: it cannot be switched to "
                             "production from here.",
                             {DynValue(other)});
     if (!context.mounted()) co_return std::string("context not mounted");
-    context.toast("Please wait ...");
+    context.toast(TS::l("3756^Please wait ..."));
     co_await GenListForm::openForm(context, GenListForms::settingsCompanyRegisterPeppol,
                                    {.parentTableName = prefix, .subForm = "switchToProduction"});
     co_return std::string(kRefreshAll);

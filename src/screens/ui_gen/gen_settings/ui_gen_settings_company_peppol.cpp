@@ -198,7 +198,7 @@ GenControls UiGenSettingsCompanyPeppol::buildControls(const GenRequest&) {
             },
             {.fieldName = kBackup, .isSmall = true}));
     }
-    controls.push_back(GenControl::buttonFunction(TS::l("Peppol Suppliers"), advancedOpenSuppliers,
+    controls.push_back(GenControl::buttonFunction(TS::l("3689^Peppol Suppliers"), advancedOpenSuppliers,
                                                   {.fieldName = kSuppliers, .isSmall = true}));
     Field::finishRow(controls);
     return controls;

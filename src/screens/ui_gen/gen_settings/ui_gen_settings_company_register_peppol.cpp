@@ -86,8 +86,8 @@ EmailMessage UiGenSettingsCompanyRegisterPeppol::confirmationMail(const std::str
     EmailMessage mail;
     mail.from = "noreply@" + domain;
     mail.to = {email};
-    mail.subject = TS::l("Confirmation code to register to Peppol network");
-    mail.body = TS::lArgs("Your confirmation code is: {0}", {DynValue(std::to_string(code))});
+    mail.subject = TS::l("3715^Confirmation code to register to Peppol network");
+    mail.body = TS::lArgs("3716^Your confirmation code is: {0}", {DynValue(std::to_string(code))});
     return mail;
 }
 
@@ -143,13 +143,13 @@ Task<GenControls> UiGenSettingsCompanyRegisterPeppol::open(std::shared_ptr<UiGen
     };
 
     if (SessionService::apiUserName().empty())
-        co_return fail(TS::l("To register your company to Peppol, you have to re-initialize Neska.\n") +
-                       TS::l("Please sign out and return to the initialization form."));
+        co_return fail(TS::l("3717^To register your company to Peppol, you have to re-initialize Neska.\n") +
+                       TS::l("3712^Please sign out and return to the initialization form."));
     self->parentTableName = r.parentTableName;
     const std::string prefix = self->parentTableName;
     const bool registered = !registerStored(SettingsCompany::keyZaviviUuid(prefix)).empty();
     Result<ZaviviSupplier> built = ZaviviSupplierSettings::fromSettings(prefix, registered);
-    if (!built.ok()) co_return fail(TS::l("Error getting supplier information: ") + built.error());
+    if (!built.ok()) co_return fail(TS::l("3718^Error getting supplier information: ") + built.error());
     if (std::string e = built.value().checkAndReturnError(); !e.empty()) co_return fail(e);
     opening->supplier = built.value();
 
@@ -157,43 +157,43 @@ Task<GenControls> UiGenSettingsCompanyRegisterPeppol::open(std::shared_ptr<UiGen
     if (!account.failure.empty()) co_return fail(account.failure);
     const std::string supplierVat = opening->supplier.attributes.enterpriseIdentification.vatNumber;
     if (supplierVat != account.vatNumber)
-        co_return fail(TS::lArgs("Your VAT number {0} does not match the one registered by your reseller {1}.",
+        co_return fail(TS::lArgs("3719^Your VAT number {0} does not match the one registered by your reseller {1}.",
                                  {DynValue(supplierVat), DynValue(account.vatNumber)}));
     std::string accessVat;
     if (const std::optional<CloudDbAccess>& access = SessionService::apiParam().cloudDbAccess)
         accessVat = StringTools::removeSeparators(access->companyVatCountry + access->companyVatNumber);
     if (supplierVat != accessVat)
-        co_return fail(TS::lArgs("Your VAT number {0} does not match the one registered when you initialized Neska "
+        co_return fail(TS::lArgs("3720^Your VAT number {0} does not match the one registered when you initialized Neska "
                                  "({1}). \nPlease reinitialize Neska (Sign out and return to initialize form).",
                                  {DynValue(supplierVat), DynValue(accessVat)}));
     const std::string name = supplierFirstName(opening->supplier);
-    if (name.empty()) co_return fail(TS::l("Supplier name is empty."));
+    if (name.empty()) co_return fail(TS::l("3721^Supplier name is empty."));
     if (account.email.empty())
-        co_return fail(TS::l("Your reseller did not registered your email address. Please contact them."));
+        co_return fail(TS::l("3722^Your reseller did not registered your email address. Please contact them."));
     opening->email = account.email;
 
     opening->currentEnvironment = registerStored(SettingsCompany::keyPeppolEnvironment());
     if (opening->currentEnvironment != "production" && opening->currentEnvironment != "integration")
-        co_return fail(TS::l("Please select a valid Peppol environment."));
+        co_return fail(TS::l("3723^Please select a valid Peppol environment."));
     opening->targetEnvironment = r.subForm == kSwitchToProduction ? std::string("production") : opening->currentEnvironment;
 
-    std::string text = TS::lArgs("You are about to register your company to the peppol network (in {0}).",
+    std::string text = TS::lArgs("3724^You are about to register your company to the peppol network (in {0}).",
                                  {DynValue(opening->targetEnvironment)});
     text += "\n" + name + "\n" + supplierVat;
     const std::string upperServer = StringTools::toUpper(account.companyName);
     const std::string upperName = StringTools::toUpper(name);
     if (upperServer.find(upperName) == std::string::npos && upperName.find(upperServer) == std::string::npos)
-        text += "\n\n" + TS::lArgs("WARNING: The company name you provided ({0}) does not match the one registered "
+        text += "\n\n" + TS::lArgs("3725^WARNING: The company name you provided ({0}) does not match the one registered "
                                    "by your reseller ({1}).",
                                    {DynValue(name), DynValue(account.companyName)});
     if (opening->supplier.attributes.peppolReceiver)
         text += "\n\n" +
-                TS::l("WARNING: To register your company as a receiver in Neska, you have to be sure that it is not "
+                TS::l("3726^WARNING: To register your company as a receiver in Neska, you have to be sure that it is not "
                       "registered somewhere else as a receiver.") +
                 "\n" +
-                TS::l("If it is the case, please unregister your company there before to confirm your registration "
+                TS::l("3727^If it is the case, please unregister your company there before to confirm your registration "
                       "here.");
-    text += "\n\n" + TS::lArgs("We sent a confirmation code to your email address {0}. Please check your email and "
+    text += "\n\n" + TS::lArgs("3728^We sent a confirmation code to your email address {0}. Please check your email and "
                                "enter the code here:",
                                {DynValue(opening->email)});
     opening->explanation = std::move(text);
@@ -215,17 +215,17 @@ Task<std::string> UiGenSettingsCompanyRegisterPeppol::sendNewCode(std::shared_pt
     if (!anyHolds) opening->wrongCodes = 0;
     opening->sentCodes.push_back({code, at});
     const std::string email = opening->email;
-    context.toast(TS::l("Sending code ..."));
+    context.toast(TS::l("3729^Sending code ..."));
     const std::string error =
         co_await context.background<std::string>([email, code] { return _sendConfirmationCode(email, code); });
-    if (error.empty()) context.toast(TS::lArgs("Code sent to {0}", {DynValue(email)}));
+    if (error.empty()) context.toast(TS::lArgs("3730^Code sent to {0}", {DynValue(email)}));
     co_return error;
 }
 
 GenControls UiGenSettingsCompanyRegisterPeppol::controlsOf(const Opening& opening) {
     GenControls controls;
     controls.push_back(Field::textControl(opening.explanation));
-    GenControlPtr code = Field::integerControl(kCode, TS::l("Confirmation code"), 0);
+    GenControlPtr code = Field::integerControl(kCode, TS::l("3731^Confirmation code"), 0);
     // The field checks the form only: it runs on Enter and on leaving, uncounted, and would
     // otherwise tell which code is right without any limit.
     code->validate = [](GenControls list, PageRef) {
@@ -235,7 +235,7 @@ GenControls UiGenSettingsCompanyRegisterPeppol::controlsOf(const Opening& openin
     std::weak_ptr<GenListForm> me = weak_from_this();
     Field::beginRow(controls);
     controls.push_back(GenControl::buttonFunction(
-        TS::l("Confirm registration"),
+        TS::l("3732^Confirm registration"),
         [me](GenControls list, PageRef context) {
             std::shared_ptr<RegisterPage> self = registerPageOf(me);
             if (!self) return registerPageGone();
@@ -243,7 +243,7 @@ GenControls UiGenSettingsCompanyRegisterPeppol::controlsOf(const Opening& openin
         },
         {.fieldName = kConfirm, .showLoadingForValidate = true}));
     controls.push_back(GenControl::buttonFunction(
-        TS::l("Resend code"),
+        TS::l("3733^Resend code"),
         [me](GenControls list, PageRef context) {
             std::shared_ptr<RegisterPage> self = registerPageOf(me);
             if (!self) return registerPageGone();
@@ -297,21 +297,21 @@ Task<std::string> UiGenSettingsCompanyRegisterPeppol::_registerToPeppol(ZaviviSu
         for (ZaviviIdValue& iban : supplier.attributes.ibans) iban.id.clear();
         for (ZaviviIdValue& name : supplier.attributes.names) name.id.clear();
     }
-    context.toast(TS::lArgs("Registering to {0} ...", {DynValue(targetEnvironment)}));
+    context.toast(TS::lArgs("3734^Registering to {0} ...", {DynValue(targetEnvironment)}));
     const std::string error = co_await context.background<std::string>([supplier, targetEnvironment, prefix] {
         return PeppolDAO::registerSupplier(supplier, targetEnvironment, prefix);
     });
     // The job wrote the ids and the environment: the window thread reads them afresh.
     CacheService::clearSettings();
     if (!error.empty()) co_return error;
-    context.toast(TS::lArgs("Supplier registered in {0}", {DynValue(targetEnvironment)}));
+    context.toast(TS::lArgs("3735^Supplier registered in {0}", {DynValue(targetEnvironment)}));
     co_return std::string();
 }
 
 Task<std::string> UiGenSettingsCompanyRegisterPeppol::_unregisterFromPeppol(ZaviviSupplier supplier,
                                                                             std::string environment, std::string prefix,
                                                                             PageRef context) {
-    context.toast(TS::lArgs("Unregistering from {0} ...", {DynValue(environment)}));
+    context.toast(TS::lArgs("3736^Unregistering from {0} ...", {DynValue(environment)}));
     const std::string error = co_await context.background<std::string>([supplier, environment, prefix] {
         return PeppolDAO::unregisterSupplier(supplier, environment, prefix);
     });

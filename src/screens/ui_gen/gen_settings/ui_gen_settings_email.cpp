@@ -123,7 +123,7 @@ GenControls UiGenSettingsEmail::buildControls() {
                                            TS::l("565^Type of settings used for sending emails")));
     // The password and the Google tokens never follow the location: they stay on this device.
     c.push_back(Field::explanations(
-        TS::l("The location applies to the other e-mail settings: the SMTP password and the Google tokens are always "
+        TS::l("3708^The location applies to the other e-mail settings: the SMTP password and the Google tokens are always "
               "kept on this device only, encrypted."),
         "email_setting_type_note"));
     GenControlPtr sender = Field::dropdownNameControl(senderKind_, kEmailSender,
@@ -131,7 +131,7 @@ GenControls UiGenSettingsEmail::buildControls() {
                                                        {"1", TS::l("570^Use a google account")},
                                                        {"2", TS::l("571^Use a SMTP server")},
                                                        {"3", TS::l("3171^Use a Mailgun account")},
-                                                       {"4", TS::l("Use a MailerSend account")}},
+                                                       {"4", TS::l("3709^Use a MailerSend account")}},
                                                       TS::l("568^How to send emails"));
     sender->validate = [screen](GenControls controls, PageRef) { return emailSenderChanged(screen, std::move(controls)); };
     c.push_back(sender);

@@ -315,7 +315,7 @@ Task<GenControls> UiGenSettingsLabel::genFormGetControls(GenRequest) {
         {.fieldName = "btnTry", .showLoadingForValidate = true}));
     Field::finishRow(c);
     c.push_back(Field::lookupControl("item", 0, TS::l("703^Select an item to try the labels"), GenListForms::item));
-    Field::addSeparator(c, "Settings guidelines");
+    Field::addSeparator(c, TS::l("3754^Settings guidelines"));
     c.push_back(GenControl::assetImage("label-guideline", "images/label_guidelines.png"));
     co_return c;
 }

@@ -116,7 +116,7 @@ GenControls UiGenSettingsOptionsInventory::buildControls(const GenRequest&) {
                   "value (365 days for example). "),
         kTextRotation));
 
-    controls.push_back(Field::separator("", "Stock valuation"));
+    controls.push_back(Field::separator("", TS::l("3753^Stock valuation")));
     controls.push_back(Field::textControl(TS::l("643^Default method for items:")));
     Field::beginStick(controls);
     for (const char* key : {"ART_VALUE_TYPE_OUT", "ART_VALUE_TYPE_DEF", "ART_VALUE_TYPE_LOT", "ART_VALUE_TYPE_SER",

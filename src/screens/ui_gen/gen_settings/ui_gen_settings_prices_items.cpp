@@ -199,7 +199,7 @@ GenControls UiGenSettingsItemsFields::buildControls(const GenRequest&) {
     GenControls controls = UiGenSettingsToggle::controlsToggle("ART_FIELDS");
     // The switches are named after the fields they show; one explanation says what they all do.
     controls.push_back(Field::explanations(
-        TS::l("Each switch below shows its field in the item form; a field switched off is not shown there.")));
+        TS::l("3710^Each switch below shows its field in the item form; a field switched off is not shown there.")));
     addOptionFrame(controls, {"ART_TEMPLATE", "ART_MEMO"});
     Field::addSeparator(controls, TS::l("530^Categories"));
     addOptionFrame(controls, {"ART_MAIN_SUP", "ART_BUYARTID", "ART_FAMILY", "ART_UNIT"});

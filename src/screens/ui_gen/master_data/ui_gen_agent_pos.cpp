@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/services/translation_service.h"
 #include "base/tools/string_tools.h"
 #include "model/dictionary/tables/dic_agent_pos.h"
 #include "model/om_api/agent_pos.h"
@@ -115,7 +116,7 @@ Task<GenControls> UiGenAgentPos::genFormGetControls(GenRequest r) {
     password->obscureText = true;
     controls.push_back(password);
     if (!agent->password.empty())
-        controls.push_back(Field::booleanControl(false, kRemovePassword, "Remove the password"));
+        controls.push_back(Field::booleanControl(false, kRemovePassword, TS::l("3763^Remove the password")));
     controls.push_back(fields.control("picture"));
     controls.push_back(fields.control("comment"));
     controls.push_back(fields.control("displayOrder"));

@@ -142,7 +142,7 @@ std::string writeCriteria(Discount& rule, const GenControls& controls, const std
         if (!code.ok()) return code.error();
         // An empty criterion matches every item: a chosen record that vanished stops the save.
         if (id != 0 && code.value().empty())
-            return TS::lArgs("The record chosen for {0} no longer exists", {DynValue(criterionLabel(criterion))});
+            return TS::lArgs("3688^The record chosen for {0} no longer exists", {DynValue(criterionLabel(criterion))});
         rule.fieldValues[i] = code.value();
     }
     return "";

@@ -371,11 +371,11 @@ Task<std::int64_t> UiGenItemPriceDiscounted::genFormSave(GenRequest r) {
     if (GenControlPtr typed = Field::getControl(r.controls, kDiscountedPrice); typed && typed->value.is<std::string>()) {
         const std::string text = StringTools::trim(typed->value.get<std::string>());
         if (!text.empty() && text != "null" && !NumericTools::parseDouble(NumericTools::formatToDouble(text)))
-            co_return fail(TS::lArgs("The discounted price '{0}' is not a number", {DynValue(text)}), false);
+            co_return fail(TS::lArgs("3700^The discounted price '{0}' is not a number", {DynValue(text)}), false);
     }
     const double price = Field::floatGet(r.controls, kDiscountedPrice);
     // A negative price would be taken off the final price of every sale during the period.
-    if (price < 0) co_return fail(TS::l("The discounted price cannot be negative"), false);
+    if (price < 0) co_return fail(TS::l("3701^The discounted price cannot be negative"), false);
     Result<std::vector<ItemPrice>> entries =
         ItemPriceLDAO::getList(item.value()->itemId, ItemPriceLDAO::kTypeDiscountedPrice);
     if (!entries.ok()) co_return fail(entries.error(), true);

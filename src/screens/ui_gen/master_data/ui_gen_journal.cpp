@@ -409,7 +409,7 @@ Task<GenControls> UiGenJournal::genFormGetControls(GenRequest r) {
         for (std::size_t i = 0; i < layoutErrors.size(); ++i) {
             const std::string number = std::to_string(i + 1);
             if (!layoutErrors[i].empty()) {
-                controls.push_back(Field::textControl("Error creating layout " + number + ": " + layoutErrors[i]));
+                controls.push_back(Field::textControl(TS::lArgs("3762^Error creating layout {0}: {1}", {DynValue(number), DynValue(layoutErrors[i])})));
                 continue;
             }
             const std::int64_t index = static_cast<std::int64_t>(i);

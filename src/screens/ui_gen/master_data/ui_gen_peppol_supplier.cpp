@@ -78,13 +78,13 @@ UiGenPeppolSupplier::UiGenPeppolSupplier() : GenListForm(GenListForms::peppolSup
 }
 
 Task<std::string> UiGenPeppolSupplier::genListGetTitle(GenRequest) {
-    co_return TS::l("Peppol Suppliers") + " (" + supplierEnvironment() + ")";
+    co_return TS::l("3689^Peppol Suppliers") + " (" + supplierEnvironment() + ")";
 }
 
 Task<GenControls> UiGenPeppolSupplier::genListFirstControls(GenRequest) {
     GenControls controls;
     Field::beginRow(controls);
-    GenControlPtr search = Field::stringControl(kSearch, TS::l("Filter by VAT Number or Name"), 100, "");
+    GenControlPtr search = Field::stringControl(kSearch, TS::l("3690^Filter by VAT Number or Name"), 100, "");
     search->onChanged = [](GenControls, PageRef) -> Task<std::optional<std::string>> {
         co_return std::optional<std::string>("{CMD:REFRESH_LIST}");
     };
@@ -92,7 +92,7 @@ Task<GenControls> UiGenPeppolSupplier::genListFirstControls(GenRequest) {
     std::weak_ptr<UiGenPeppolSupplier> me = std::static_pointer_cast<UiGenPeppolSupplier>(shared_from_this());
     std::shared_ptr<State> state = state_;
     controls.push_back(GenControl::buttonFunction(
-        TS::l("Refresh"), [me, state](GenControls, PageRef context) { return refresh(me, state, std::move(context)); },
+        TS::l("3691^Refresh"), [me, state](GenControls, PageRef context) { return refresh(me, state, std::move(context)); },
         {.fieldName = kRefresh, .showLoadingForValidate = true}));
     Field::finishRow(controls);
     co_return controls;
@@ -181,10 +181,10 @@ Task<GenControls> UiGenPeppolSupplier::genPreviewGetControls(GenRequest r) {
     sheet->computeColumnsPixelWidths();
     GenControls controls;
     controls.push_back(GenControl::neskaSheetViewer(sheet, ""));
-    controls.push_back(Field::stringControl(kVatNumber, TS::l("VAT Number"), 20, ""));
+    controls.push_back(Field::stringControl(kVatNumber, TS::l("3692^VAT Number"), 20, ""));
     std::shared_ptr<State> state = state_;
     controls.push_back(GenControl::buttonFunction(
-        TS::l("Unregister"),
+        TS::l("3693^Unregister"),
         [state, s](GenControls list, PageRef context) { return unregister(state, s, std::move(list), std::move(context)); },
         {.fieldName = kUnregister, .showLoadingForValidate = true}));
     co_return controls;
@@ -222,17 +222,17 @@ Task<std::string> UiGenPeppolSupplier::unregister(std::shared_ptr<State> state, 
     const std::string& vat = shown.attributes.enterpriseIdentification.vatNumber;
     const std::string typed = StringTools::trim(Field::stringGet(controls, kVatNumber));
     // Nothing typed confirms nothing, even for a supplier without VAT number.
-    if (typed.empty() || typed != vat) co_return TS::l("The VAT Number does not match ") + vat;
+    if (typed.empty() || typed != vat) co_return TS::l("3694^The VAT Number does not match ") + vat;
     if (state->running) co_return std::string(kRunning);
     state->running = true;
     std::shared_ptr<void> release(nullptr, [state](void*) { state->running = false; });
-    context.toast(TS::l("Unregistering supplier ") + vat + " " + shown.id);
+    context.toast(TS::l("3695^Unregistering supplier ") + vat + " " + shown.id);
     const SupplierUnregisterAnswer answer = co_await context.background<SupplierUnregisterAnswer>([shown]() -> SupplierUnregisterAnswer {
         ZaviviRequestSupplier request;
         if (request.remove(shown)) return {true, ""};
         return {false, request.errorMessage};
     });
-    if (!answer.done) co_return TS::l("Error deleting supplier: ") + answer.error;
+    if (!answer.done) co_return TS::l("3696^Error deleting supplier: ") + answer.error;
     // By its id at the access point: the list may have been refreshed or filtered meanwhile.
     if (state->suppliers)
         for (const KeptPtr& s : *state->suppliers)

@@ -251,10 +251,10 @@ Task<GenControls> UiGenThirdParty::genFormGetControls(GenRequest r) {
         gln->validate = [](GenControls list, PageRef) { return tpAnswer(peppolGlnCheck(tpTextOf(Field::getControl(list, kTpGln)))); };
         controls.push_back(gln);
         controls.push_back(Field::explanations(
-            TS::l("If you specify a GLN (GS1) number here, it will be used as Peppol EndPointID with the schemeID "
+            TS::l("3697^If you specify a GLN (GS1) number here, it will be used as Peppol EndPointID with the schemeID "
                   "'0209'.") +
-            "\n" + TS::l("You can also specify directly a SchemeID/EndpointID like '0209/1234567890123'") + "\n" +
-            TS::l("Leave empty to use the VAT number for the Peppol EndpointID.")));
+            "\n" + TS::l("3698^You can also specify directly a SchemeID/EndpointID like '0209/1234567890123'") + "\n" +
+            TS::l("3699^Leave empty to use the VAT number for the Peppol EndpointID.")));
         const std::string country = t.vatCountryCode.empty() ? t.addrCountryCode : t.vatCountryCode;
         const std::string vatLabel = TS::l("325^VAT code (has the priority on the VAT code in the item)");
         const std::string vatValue = supplier ? t.purchaseVatCode : t.saleVatCode;

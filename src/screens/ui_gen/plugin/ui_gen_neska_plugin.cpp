@@ -346,7 +346,7 @@ Task<std::int64_t> UiGenNeskaPlugin::genFormSave(GenRequest r) {
     // The code names the plug-in's compiled file: a plain name, and never one another plug-in
     // holds, checked before a compile could overwrite that plug-in's file.
     if (!PluginCompilation::isPlainCode(plugin.code)) {
-        lastError = TS::l("0^A plug-in code takes 1 to 20 letters, digits, \"_\" or \"-\".");
+        lastError = TS::l("3301^A plug-in code takes 1 to 20 letters, digits, \"_\" or \"-\".");
         co_return 0;
     }
     Result<std::optional<NeskaPlugin>> stored = NeskaPluginLDAO::getByCode(plugin.code);

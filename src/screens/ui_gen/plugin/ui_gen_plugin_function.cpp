@@ -301,7 +301,7 @@ Task<std::int64_t> UiGenPluginFunction::genFormSave(GenRequest r) {
     if (event == "ListForm") {
         // Stored as a list of colour texts, so that the loader reads it, added or changed.
         const std::optional<json> colours = coloursOf(Field::stringGet(c, "backgroundColors"));
-        if (!colours) co_return refuse(TS::l("0^The background colors must be a JSON list of colour texts."));
+        if (!colours) co_return refuse(TS::l("3326^The background colors must be a JSON list of colour texts."));
         entry["backgroundColors"] = *colours;
     }
     normalise(entry);
@@ -355,7 +355,7 @@ Task<std::int64_t> UiGenPluginFunction::genFormSave(GenRequest r) {
 }
 
 Task<std::int64_t> UiGenPluginFunction::genFormDelete(GenRequest) {
-    lastError = TS::l("0^A registration is deleted from the plug-in's form.");
+    lastError = TS::l("3302^A registration is deleted from the plug-in's form.");
     co_return 0;
 }
 

@@ -162,7 +162,7 @@ Task<std::string> UiGenAdminLog::deleteAll(GenControls, PageRef context) {
     const std::string ok = TS::l("377^OK");
     const std::string answer = co_await context.popup(PopupRequest{
         .title = TS::l("35^Delete all"),
-        .message = TS::l("Delete every line of the log?"),
+        .message = TS::l("3743^Delete every line of the log?"),
         .buttons = {TS::l("4^Cancel"), ok},
     });
     if (answer != ok) co_return std::string();
@@ -272,7 +272,7 @@ Task<std::string> UiGenAdminLogApi::fetch(std::shared_ptr<std::vector<AdminLog>>
                                           PageRef context) {
     const std::optional<DateTime> from = Field::dateGet(controls, "from");
     const std::optional<DateTime> to = Field::dateGet(controls, "to");
-    if (!from || !to) co_return TS::l("No logs found");
+    if (!from || !to) co_return TS::l("3744^No logs found");
     struct Answer {
         std::optional<std::vector<AdminLog>> logs;
         std::string error;
@@ -289,7 +289,7 @@ Task<std::string> UiGenAdminLogApi::fetch(std::shared_ptr<std::vector<AdminLog>>
         }
     });
     if (!answer.error.empty()) co_return "Error fetching logs:\n" + answer.error;
-    if (!answer.logs || answer.logs->empty()) co_return TS::l("No logs found");
+    if (!answer.logs || answer.logs->empty()) co_return TS::l("3744^No logs found");
     *fetched = std::move(*answer.logs);
     co_return std::string("{CMD:REFRESH_LIST}");
 }

@@ -102,7 +102,7 @@ std::string UiGenLogFile::readTail(const std::string& path) {
     // Start at a whole line so that no character is cut in two.
     const size_t nl = text.find('\n');
     if (nl != std::string::npos) text.erase(0, nl + 1);
-    return TS::lArgs("Only the end of the file is shown: its first {0} bytes are left out.",
+    return TS::lArgs("3745^Only the end of the file is shown: its first {0} bytes are left out.",
                      {DynValue(static_cast<std::int64_t>(size) - static_cast<std::int64_t>(text.size()))}) +
            "\n" + text;
 }
@@ -114,7 +114,7 @@ std::string UiGenLogFile::mailBody(const std::string& text) {
     // Never in the middle of a UTF-8 character.
     while (cut > 0 && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80) --cut;
     body.resize(cut);
-    return body + "\n" + TS::l("The text is cut here: the whole file is attached.");
+    return body + "\n" + TS::l("3746^The text is cut here: the whole file is attached.");
 }
 
 Task<std::string> UiGenLogFile::genListGetTitle(GenRequest) {

@@ -109,8 +109,8 @@ std::string UiGenSync::checkFrequency(const std::string& text) {
     std::int64_t n = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size())
-        return TS::l("The frequency must be a whole number of seconds.");
-    if (n != 0 && (n < 30 || n > 3600)) return TS::l("The frequency must be 0, or from 30 to 3600 seconds.");
+        return TS::l("3737^The frequency must be a whole number of seconds.");
+    if (n != 0 && (n < 30 || n > 3600)) return TS::l("3738^The frequency must be 0, or from 30 to 3600 seconds.");
     return {};
 }
 
@@ -225,7 +225,7 @@ Task<std::string> UiGenSync::tick(std::shared_ptr<State> state, GenControls cont
 }
 
 Task<std::string> UiGenSync::deleteAll(GenControls, PageRef context) {
-    if (!co_await confirm(context, TS::l("Delete every synchronisation report? Runs still going on are kept.")))
+    if (!co_await confirm(context, TS::l("3739^Delete every synchronisation report? Runs still going on are kept.")))
         co_return std::string();
     Result<std::vector<Synchronization>> runs = SynchronizationLDAO::getList(0, 0);
     if (!runs.ok()) co_return runs.error();
@@ -293,11 +293,11 @@ Task<std::int64_t> UiGenSync::genFormDelete(GenRequest r) {
         co_return 0;
     }
     if (countsAsRunning(*run.value())) {
-        lastError = TS::l("This run is still going on: its report is kept until it ends.");
+        lastError = TS::l("3740^This run is still going on: its report is kept until it ends.");
         co_return 0;
     }
-    if (!co_await confirm(r.context, TS::l("Delete this synchronisation report?"))) {
-        lastError = TS::l("Nothing was deleted.");
+    if (!co_await confirm(r.context, TS::l("3741^Delete this synchronisation report?"))) {
+        lastError = TS::l("3742^Nothing was deleted.");
         co_return 0;
     }
     if (std::string e = SynchronizationLDAO::deleteSync(*run.value()); !e.empty()) {

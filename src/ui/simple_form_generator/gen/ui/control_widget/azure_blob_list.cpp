@@ -70,10 +70,10 @@ AzureBlobList::AzureBlobList(std::string companyDir, std::string dbDir, std::fun
     column->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout();
     QPointer<AzureBlobList> self(this);
-    refresh_ = makeButton("blobRefresh", "refresh", "Refresh", [self](PageRef) { return fetchAndBuildTree(self); });
-    downloadAll_ = makeButton("blobDownloadAll", "cloud_download", "Download All",
+    refresh_ = makeButton("blobRefresh", "refresh", TS::l("3691^Refresh"), [self](PageRef) { return fetchAndBuildTree(self); });
+    downloadAll_ = makeButton("blobDownloadAll", "cloud_download", TS::l("3760^Download All"),
                               [self](PageRef) { return downloadAll(self); });
-    uploadAll_ = makeButton("blobUploadAll", "cloud_upload", "Upload All", [self](PageRef) { return uploadAll(self); });
+    uploadAll_ = makeButton("blobUploadAll", "cloud_upload", TS::l("3761^Upload All"), [self](PageRef) { return uploadAll(self); });
     bar->addWidget(refresh_);
     bar->addWidget(downloadAll_);
     bar->addWidget(uploadAll_);
@@ -121,8 +121,8 @@ void AzureBlobList::showEvent(QShowEvent* event) {
 
 std::string AzureBlobList::message() const {
     if (loading_) return "";
-    if (error_) return TS::l("0^Error: ") + *error_;
-    if (nodes_.empty()) return TS::l("0^No files found.");
+    if (error_) return TS::l("3312^Error: ") + *error_;
+    if (nodes_.empty()) return TS::l("3317^No files found.");
     return "";
 }
 
@@ -290,13 +290,13 @@ Task<void> AzureBlobList::download(QPointer<AzureBlobList> self, CombinedFileInf
     });
     if (!self) co_return;
     if (!a.error.empty()) {
-        self->notify(TS::l("0^Download failed: ") + a.error);
+        self->notify(TS::l("3307^Download failed: ") + a.error);
     } else {
         CombinedFileInfo now = info;
         now.isLocal = a.entry.has_value();
         now.localModified = a.entry ? a.entry->lastModified : std::nullopt;
         self->updateNode(info.name, now);
-        self->notify(TS::l("0^Downloaded to: ") + a.text);
+        self->notify(TS::l("3308^Downloaded to: ") + a.text);
     }
     emit self->settled();
 }
@@ -314,13 +314,13 @@ Task<void> AzureBlobList::upload(QPointer<AzureBlobList> self, CombinedFileInfo 
     });
     if (!self) co_return;
     if (!a.error.empty()) {
-        self->notify(TS::l("0^Upload failed: ") + a.error);
+        self->notify(TS::l("3334^Upload failed: ") + a.error);
     } else {
         CombinedFileInfo now = info;
         now.inCloud = true;
         now.cloudModified = a.entry ? a.entry->lastModified : std::nullopt;
         self->updateNode(info.name, now);
-        self->notify(TS::l("0^Uploaded: ") + info.name);
+        self->notify(TS::l("3335^Uploaded: ") + info.name);
     }
     emit self->settled();
 }
@@ -334,13 +334,13 @@ Task<void> AzureBlobList::deleteLocal(QPointer<AzureBlobList> self, CombinedFile
         [f1, f2, name = info.name] { return FileSync::deleteFileLocal(f1, f2, name); });
     if (!self) co_return;
     if (!e.empty()) {
-        self->notify(TS::l("0^Delete local failed: ") + e);
+        self->notify(TS::l("3304^Delete local failed: ") + e);
     } else {
         CombinedFileInfo now = info;
         now.isLocal = false;
         now.localModified.reset();
         self->updateNode(info.name, info.inCloud ? std::optional<CombinedFileInfo>(now) : std::nullopt);
-        self->notify(TS::l("0^Deleted local file: ") + info.name);
+        self->notify(TS::l("3306^Deleted local file: ") + info.name);
     }
     emit self->settled();
 }
@@ -354,13 +354,13 @@ Task<void> AzureBlobList::deleteCloud(QPointer<AzureBlobList> self, CombinedFile
         [f1, f2, name = info.name] { return FileSync::deleteFileCloud(f1, f2, name); });
     if (!self) co_return;
     if (!e.empty()) {
-        self->notify(TS::l("0^Delete Azure failed: ") + e);
+        self->notify(TS::l("3303^Delete Azure failed: ") + e);
     } else {
         CombinedFileInfo now = info;
         now.inCloud = false;
         now.cloudModified.reset();
         self->updateNode(info.name, info.isLocal ? std::optional<CombinedFileInfo>(now) : std::nullopt);
-        self->notify(TS::l("0^Deleted Azure blob: ") + info.name);
+        self->notify(TS::l("3305^Deleted Azure blob: ") + info.name);
     }
     emit self->settled();
 }
@@ -373,7 +373,7 @@ Task<void> AzureBlobList::downloadAll(QPointer<AzureBlobList> self) {
         emit self->settled();
         co_return;
     }
-    self->notify(TS::l("0^Downloading all blobs..."));
+    self->notify(TS::l("3310^Downloading all blobs..."));
     const PageRef page = self->page_();
     const std::string f1 = self->companyDir_;
     const std::string f2 = self->dbDir_;
@@ -391,13 +391,13 @@ Task<void> AzureBlobList::downloadAll(QPointer<AzureBlobList> self) {
         return n;
     });
     if (!self) co_return;
-    self->notify(TS::l("0^Downloaded: ") + std::to_string(counts.first) + ", Failed: " + std::to_string(counts.second));
+    self->notify(TS::l("3309^Downloaded: ") + std::to_string(counts.first) + ", Failed: " + std::to_string(counts.second));
     co_await fetchAndBuildTree(self);
 }
 
 Task<void> AzureBlobList::uploadAll(QPointer<AzureBlobList> self) {
     if (!self) co_return;
-    self->notify(TS::l("0^Uploading all local files..."));
+    self->notify(TS::l("3336^Uploading all local files..."));
     const PageRef page = self->page_();
     const std::string f1 = self->companyDir_;
     const std::string f2 = self->dbDir_;
@@ -405,13 +405,13 @@ Task<void> AzureBlobList::uploadAll(QPointer<AzureBlobList> self) {
         co_await page.background<std::string>([f1, f2] { return FileSync::uploadAll(f1, f2); });
     if (!self) co_return;
     if (!e.empty()) {
-        self->notify(TS::l("0^Upload failed: ") + e);
+        self->notify(TS::l("3334^Upload failed: ") + e);
         emit self->settled();
         co_return;
     }
     co_await fetchAndBuildTree(self);
     if (!self) co_return;
-    self->notify(TS::l("0^Upload all complete."));
+    self->notify(TS::l("3333^Upload all complete."));
 }
 
 }  // namespace neska

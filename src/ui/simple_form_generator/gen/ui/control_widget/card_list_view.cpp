@@ -661,7 +661,7 @@ void CardListView::settleHeldCurrent() {
 
 void CardListView::refusePendingKey() {
     if (!std::exchange(pendingKey_, 0)) return;
-    page().toast(TS::l("The card is no longer in the list"));
+    page().toast(TS::l("3600^The card is no longer in the list"));
 }
 
 void CardListView::keyPressEvent(QKeyEvent* event) {

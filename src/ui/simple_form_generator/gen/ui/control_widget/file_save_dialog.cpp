@@ -43,7 +43,7 @@ Task<std::optional<std::string>> askOnce(QPointer<QWidget> over, QString propose
 // Whether the existing file may be replaced; no when the question went unanswered.
 Task<bool> askReplace(QPointer<QWidget> over, QString path) {
     auto* box = new QMessageBox(QMessageBox::Warning, QString(),
-                                QString::fromStdString(TS::lArgs("The file '{0}' already exists. Do you want to replace it?",
+                                QString::fromStdString(TS::lArgs("3601^The file '{0}' already exists. Do you want to replace it?",
                                                                  {DynValue(path.toStdString())})),
                                 QMessageBox::Yes | QMessageBox::No, over);
     box->setAttribute(Qt::WA_DeleteOnClose);

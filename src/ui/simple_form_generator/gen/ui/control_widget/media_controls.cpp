@@ -127,7 +127,7 @@ Task<void> mediaScannerClose(QPointer<BarcodeScannerDialog> dialog, bool accept)
 
 Task<void> mediaScannerPickPicture(QPointer<BarcodeScannerDialog> dialog) {
     if (!dialog) co_return;
-    auto* chooser = new QFileDialog(dialog, QString::fromStdString(TS::l("0^Picture of a barcode")), QString(),
+    auto* chooser = new QFileDialog(dialog, QString::fromStdString(TS::l("3321^Picture of a barcode")), QString(),
                                     "Images (*.png *.jpg *.jpeg *.bmp *.gif)");
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setFileMode(QFileDialog::ExistingFile);
@@ -295,7 +295,7 @@ BarcodeScannerDialog::BarcodeScannerDialog(QWidget* parent) : LookPopup(parent) 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(12);
-    auto* title = new AppText(TextType::primary, TS::l("0^Scan or type the code"),
+    auto* title = new AppText(TextType::primary, TS::l("3324^Scan or type the code"),
                               AppText::Options{.textAlign = Qt::AlignCenter, .maxLines = 2}, this);
     column->addWidget(title);
     edit_ = new QLineEdit(this);
@@ -309,7 +309,7 @@ BarcodeScannerDialog::BarcodeScannerDialog(QWidget* parent) : LookPopup(parent) 
     QPointer<BarcodeScannerDialog> self(this);
     picture_ = new Button(Button::Options{.type = ButtonType::other,
                                           .name = "btnPicture",
-                                          .label = TS::l("0^Read a picture"),
+                                          .label = TS::l("3322^Read a picture"),
                                           .onPressed = [self](PageRef) { return mediaScannerPickPicture(self); },
                                           .icon = GenIcon{"image", 0xFF1967D2},
                                           .actionTakesTheGuard = true},
@@ -363,7 +363,7 @@ bool BarcodeScannerDialog::readPicture(const std::string& path) {
     reader.setAutoTransform(true);
     const std::string code = decode(reader.read());
     if (code.empty()) {
-        message_->setAppText(TS::l("0^No barcode was found in the picture."));
+        message_->setAppText(TS::l("3316^No barcode was found in the picture."));
         message_->show();
         return false;
     }
@@ -397,7 +397,7 @@ BarcodeScannerControl::BarcodeScannerControl(const RendererInput& input, QWidget
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     QPointer<BarcodeScannerControl> self(this);
-    const std::string caption = input.slot.control->label.empty() ? TS::l("0^Scan") : input.slot.control->label;
+    const std::string caption = input.slot.control->label.empty() ? TS::l("3323^Scan") : input.slot.control->label;
     button_ = new Button(Button::Options{.type = ButtonType::other,
                                          .name = fieldName_,
                                          .label = caption,

@@ -270,7 +270,7 @@ void SideMenu::addCloseButton(QWidget* view) {
     close->setObjectName("drawerCloseButton");
     close->setText("close");
     close->setFont(iconFont(24));
-    close->setToolTip("Close");
+    close->setToolTip(QString::fromStdString(TS::l("3759^Close")));
     close->setAccessibleName("Close");
     close->setAutoRaise(true);
     close->setFocusPolicy(Qt::StrongFocus);
@@ -301,14 +301,14 @@ QWidget* SideMenu::buildError() {
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(16, 0, 16, 0);
     column->addStretch(1);
-    auto* text = new AppText(TextType::subTitle, "Error loading menu",
+    auto* text = new AppText(TextType::subTitle, TS::l("3757^Error loading menu"),
                              AppText::Options{.textAlign = Qt::AlignCenter, .maxLines = 2}, view);
     text->setObjectName("menuError");
     column->addWidget(text);
     column->addSpacing(16);
     auto* retry = new Button(Button::Options{.type = ButtonType::main,
                                              .name = "retry",
-                                             .label = "Retry",
+                                             .label = TS::l("3758^Retry"),
                                              .onPressed =
                                                  [self = QPointer<SideMenu>(this)](PageRef) {
                                                      return runNow([self] {
