@@ -313,8 +313,6 @@ std::string& startLanguage() {
 class Fixture {
 public:
     Fixture() {
-        SessionService::setLanguage(startLanguage());
-        TS::setLanguage(startLanguage());
         if (!dir_.isValid()) throw std::runtime_error("cannot make a temporary folder");
         const std::filesystem::path top = dir_.path().toStdString();
         for (const char* sub : {"documents", "config", "work"}) std::filesystem::create_directories(top / sub);
@@ -328,6 +326,10 @@ public:
         if (std::string e = SharedPref::init(); !e.empty()) throw std::runtime_error(e);
         CloudDbAccessLDAO::init();
         FileTools::getRootDir();
+        // Loaded again for this root folder, so that its workers find their copy of the texts.
+        SessionService::setLanguage(startLanguage());
+        TS::setLanguage("E");
+        TS::setLanguage(startLanguage());
     }
     ~Fixture() {
         LoginService::logout();

@@ -12,6 +12,7 @@
 #include "base/services/cache_service.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
+#include "base/services/translation_service.h"
 #include "base/tools/date_time.h"
 #include "base/tools/dyn_value.h"
 #include "logic/services/settings/settings_company.h"
@@ -101,7 +102,7 @@ std::function<std::unique_ptr<QWidget>()> dashboardOpen(int width, int height, s
         window->resize(width, height);
         GenFormArguments args;
         args.tableName = "Dashboard";
-        args.title = "Dashboard";
+        args.title = TS::l("416^Dashboard");
         args.hasTitleBar = true;
         if (!window->pageStack()->replaceAll(RouteSettings{"/gen_form", args})) throw std::runtime_error("no form page");
         return window;

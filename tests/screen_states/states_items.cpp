@@ -13,6 +13,7 @@
 #include "base/services/cache_service.h"
 #include "base/services/folder_hooks.h"
 #include "base/services/session_service.h"
+#include "base/services/translation_service.h"
 #include "logic/services/count.h"
 #include "logic/services/use.h"
 #include "model/om_api/item.h"
@@ -168,7 +169,7 @@ std::function<std::unique_ptr<QWidget>()> itOpenEditor(ItemEditor kind) {
             }
             itMust(ItemLDAO::justSaveSync(item), "the hammer");
             args.objectId = item.id;
-            args.title = "modify item";
+            args.title = TS::l("44^modify") + " " + TS::l("529^item");
         }
         auto window = std::make_unique<MainPage>(InitAppData{"/login"});
         window->resize(1000, 980);

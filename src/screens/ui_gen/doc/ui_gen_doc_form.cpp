@@ -326,7 +326,7 @@ std::string UiGenDoc::companyCurrency(const Doc& d) {
 
 std::string UiGenDoc::setPopupFormSummary(const GenControls& controls, const Doc& d) {
     std::vector<std::optional<std::string>> parts;
-    parts.push_back("date: " + DateTools::ddMMyy(FieldDoc::dateGet(controls)));
+    parts.push_back(TS::l("3566^date") + ": " + DateTools::ddMMyy(FieldDoc::dateGet(controls)));
     if (const std::string term = FieldDoc::paymentTermGet(controls); !term.empty())
         parts.push_back(TS::l("855^term") + ": " + term);
     if (const std::optional<DateTime> due = FieldDoc::dueDateGet(controls))
