@@ -218,7 +218,7 @@ TEST_F(MapsTest, LabelsAreTranslatedAtEachCall) {
         "2571,Compte g\xC3\xA9n\xC3\xA9ral<separator>General ledger account\n"
         "2599,Gr\xC3\xA8" "ce<separator>Greece\n"
         "2697,D\xC3\xA9" "fini dans les param\xC3\xA8tres<separator>Defined in settings\n"
-        "3100,Non envoy\xC3\xA9<separator>not registered\n");
+        "3341,Non envoy\xC3\xA9<separator>not registered\n");
 
     EXPECT_EQ(labelOf(Maps::frequencies(), "30"), "Toutes les 30 secondes");
     EXPECT_EQ(labelOf(Maps::frequencies(), "60"), "Every minute");  // not in the list: English
