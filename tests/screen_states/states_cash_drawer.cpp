@@ -11,6 +11,7 @@
 #include "app/main/app_start.h"
 #include "app/main/main_page.h"
 #include "base/services/session_service.h"
+#include "base/services/translation_service.h"
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_payment.h"
@@ -138,6 +139,7 @@ void storeDrawer(bool day) {
     drawerDoc("ORD", "CO", "", 16, 5, 64, {{"CASH", 64}});
 }
 
+// The title is a numbered text, read in the state's language when the window opens.
 std::function<std::unique_ptr<QWidget>()> openDrawerForm(bool day, std::string tableName, std::string title,
                                                          int height) {
     return [day, tableName, title, height]() -> std::unique_ptr<QWidget> {
@@ -147,7 +149,7 @@ std::function<std::unique_ptr<QWidget>()> openDrawerForm(bool day, std::string t
         window->resize(1000, height);
         GenFormArguments args;
         args.tableName = tableName;
-        args.title = title;
+        args.title = TS::l(title);
         args.parentTableName = GenListForms::cashDrawer;
         args.hasTitleBar = true;
         if (!window->pageStack()->pushNamed("/gen_form", args)) throw std::runtime_error("no form page");
@@ -192,13 +194,13 @@ std::vector<ScreenState> cashDrawerStates() {
     using namespace cash_drawer_states;
     return {
         {"cash-drawer-open", "the summary of an open drawer: cash, sales with a discount, orders",
-         openDrawerForm(true, GenListForms::cashDrawer, "Cashdrawer", 1000), waitForDrawerField("btnCashClose")},
+         openDrawerForm(true, GenListForms::cashDrawer, "971^Cashdrawer", 1000), waitForDrawerField("btnCashClose")},
         {"cash-drawer-closed", "the summary of a drawer never opened: the opening button",
-         openDrawerForm(false, GenListForms::cashDrawer, "Cashdrawer", 500), waitForDrawerField("btnCashOpen")},
+         openDrawerForm(false, GenListForms::cashDrawer, "971^Cashdrawer", 500), waitForDrawerField("btnCashOpen")},
         {"cash-close", "a new closing with three point-of-sale payment modes and their expected amounts",
-         openDrawerForm(true, GenListForms::cashOperationClose, "Close", 760), waitForDrawerField("real#0.CASH")},
+         openDrawerForm(true, GenListForms::cashOperationClose, "769^Close", 760), waitForDrawerField("real#0.CASH")},
         {"cash-close-counted", "the closing with 300 typed in the amount, copied to the cash line, and the card counted",
-         openDrawerForm(true, GenListForms::cashOperationClose, "Close", 760), typeCounted},
+         openDrawerForm(true, GenListForms::cashOperationClose, "769^Close", 760), typeCounted},
     };
 }
 
