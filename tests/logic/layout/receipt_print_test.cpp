@@ -145,10 +145,10 @@ TEST_F(ReceiptPrintTest, TheAgentIsNamedByItsCodeWhenItHasNoName) {
         doc.agentCode = code;
         ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
         PrinterListener printer;
-        EXPECT_EQ(ReceiptPrint::printOnNetworkPrinter(doc, "127.0.0.1", "h:SHOP\nf:Served by {{D.agentName}}.",
+        EXPECT_EQ(ReceiptPrint::printOnNetworkPrinter(doc, "127.0.0.1", "h:SHOP\nr:{{R.name}}\nf:Served by {{D.agentName}}.",
                                                       printer.port(), 1, 5, "StarPRNT"),
                   "");
-        EXPECT_EQ(printer.received(), "SHOP\nServed by " + shown + ".\n" + kStarCut);
+        EXPECT_EQ(printer.received(), "SHOP\nShirt\nScarf \x80\nServed by " + shown + ".\n" + kStarCut);
     }
 }
 
