@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <cstdint>
 #include <functional>
@@ -78,6 +79,37 @@ std::string agentSelectDrive(QWidget& window) {
     return "";
 }
 
+// A wrong PIN typed in Bob's pop-up and Enter; the message closed by Enter: the pop-up again, the
+// keyboard back in its emptied password field.
+std::string agentSelectRefused(QWidget& window) {
+    if (std::string e = agentSelectDrive(window); !e.empty()) return e;
+    auto* popup = qobject_cast<PopUpFormDialog*>(QApplication::activeModalWidget());
+    QWidget* keys = popup ? QApplication::focusWidget() : nullptr;
+    if (!keys || !popup->isAncestorOf(keys)) return "the password field has no focus";
+    QTest::keyClicks(keys, "9999");
+    QTest::keyClick(keys, Qt::Key_Return);
+    QWidget* message = nullptr;
+    if (!QTest::qWaitFor([&] {
+            message = QApplication::activeModalWidget();
+            return message && message != popup;
+        }, 5000))
+        return "no message for the wrong password";
+    QTest::qWait(100);
+    // Without a window manager the message's window is made the active one by hand.
+    QApplication::setActiveWindow(message);
+    QTest::keyClick(QApplication::focusWidget() && message->isAncestorOf(QApplication::focusWidget())
+                        ? QApplication::focusWidget()
+                        : message,
+                    Qt::Key_Return);
+    if (!QTest::qWaitFor([&] { return QApplication::activeModalWidget() == popup; }, 5000))
+        return "the pop-up did not come back";
+    QApplication::setActiveWindow(popup);
+    if (!QTest::qWaitFor([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 3000))
+        return "the password field did not take the keyboard back";
+    QTest::qWait(200);
+    return "";
+}
+
 }  // namespace agent_select_states
 
 std::vector<ScreenState> agentSelectStates() {
@@ -91,6 +123,9 @@ std::vector<ScreenState> agentSelectStates() {
          [] { return agentSelectOpen(1280, 800); }, agentSelectDrive},
         {"agent-select-400", "the same selection with Bob's password pop-up in a window 400 pixels wide",
          [] { return agentSelectOpen(400, 800); }, agentSelectDrive},
+        {"agent-select-refused",
+         "a wrong PIN for Bob and the message closed: his pop-up again, the keyboard back in the emptied field",
+         [] { return agentSelectOpen(900, 700); }, agentSelectRefused},
     };
 }
 

@@ -111,8 +111,9 @@ void drawerRow(const Doc& d, double net, double discount) {
 
 // The till of a shop: journal "TILL" (the point of sale's, as chosen at login), an order journal,
 // cash, card and cheque, the agent Ann; with `day`, the drawer opened at 8:30 with 150, sales
-// (one discounted), an expense, an income and two orders.
-void storeDrawer(bool day) {
+// (one discounted), an expense, an income and two orders. With `unnamed`, the session's agent is
+// Bob, whom the server sent without a name.
+void storeDrawer(bool day, bool unnamed = false) {
     drawerJournal("TILL", "CD", "Till");
     drawerJournal("ORD", "CO", "Orders");
     drawerMode("CASH", "Cash", 1);
@@ -125,6 +126,14 @@ void storeDrawer(bool day) {
     agent->name = "Ann Peeters";
     must(AgentPosLDAO::justSaveSync(agent.value()), "an agent");
     SessionService::setAgentPos(std::make_shared<const AgentPos>(agent.value()));
+    if (unnamed) {
+        Result<AgentPos> bob = AgentPosLDAO::create();
+        must(bob.ok() ? "" : bob.error(), "an agent");
+        bob->agentPosId = "A2";
+        bob->agentCode = "BOB";
+        must(AgentPosLDAO::justSaveSync(bob.value()), "an agent");
+        SessionService::setAgentPos(std::make_shared<const AgentPos>(bob.value()));
+    }
     Result<std::optional<Journal>> till = JournalLDAO::getByJournalIdSync("TILL");
     if (!till.ok() || !till.value()) throw std::runtime_error("the till journal");
     SessionService::setJournalPos(std::make_shared<const Journal>(*till.value()));
@@ -141,10 +150,10 @@ void storeDrawer(bool day) {
 
 // The title is a numbered text, read in the state's language when the window opens.
 std::function<std::unique_ptr<QWidget>()> openDrawerForm(bool day, std::string tableName, std::string title,
-                                                         int height) {
-    return [day, tableName, title, height]() -> std::unique_ptr<QWidget> {
+                                                         int height, bool unnamed = false) {
+    return [day, tableName, title, height, unnamed]() -> std::unique_ptr<QWidget> {
         if (std::string e = openFirstFolder("demo"); !e.empty()) throw std::runtime_error("the folder demo: " + e);
-        storeDrawer(day);
+        storeDrawer(day, unnamed);
         auto window = std::make_unique<MainPage>(InitAppData{"/login"});
         window->resize(1000, height);
         GenFormArguments args;
@@ -201,6 +210,8 @@ std::vector<ScreenState> cashDrawerStates() {
          openDrawerForm(true, GenListForms::cashOperationClose, "769^Close", 760), waitForDrawerField("real#0.CASH")},
         {"cash-close-counted", "the closing with 300 typed in the amount, copied to the cash line, and the card counted",
          openDrawerForm(true, GenListForms::cashOperationClose, "769^Close", 760), typeCounted},
+        {"cash-open-unnamed-agent", "a new opening by Bob, an agent without a name: named BOB alone, never \"BOB -\"",
+         openDrawerForm(false, GenListForms::cashOperationOpen, "143^Open cash drawer", 560, true), waitForDrawerField("amount")},
     };
 }
 

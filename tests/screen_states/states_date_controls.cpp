@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QTest>
 #include <memory>
 #include <stdexcept>
@@ -100,6 +101,21 @@ std::string dateControlsOpenCalendar(QWidget& window) {
     return "";
 }
 
+// A date that is no date typed in the open calendar and confirmed by Enter: refused there.
+std::string dateControlsRefuseTyped(QWidget& window) {
+    if (std::string e = dateControlsOpenCalendar(window); !e.empty()) return e;
+    GenFormPage* page = shownFormPage(window);
+    FormBuilderDateTimePickerCustom* day = page ? dateControlsField(page, "day") : nullptr;
+    DateFieldDialog* dialog = day ? day->openDialog() : nullptr;
+    if (!dialog) return "no calendar";
+    QWidget* keys = dialog->focusWidget() ? dialog->focusWidget() : static_cast<QWidget*>(dialog->calendar());
+    QTest::keyClicks(keys, "31/02/2026");
+    QTest::keyClick(keys, Qt::Key_Return);
+    QTest::qWait(50);
+    if (dialog->refusal().isEmpty()) return "the typed date was not refused";
+    return "";
+}
+
 }  // namespace
 
 std::vector<ScreenState> dateControlStates() {
@@ -108,6 +124,8 @@ std::vector<ScreenState> dateControlStates() {
          openDateForm, dateControlsDriveForm},
         {"date-calendar-open", "the calendar of the day open over the same form", openDateForm,
          dateControlsOpenCalendar},
+        {"date-calendar-refused", "31/02/2026 typed in that calendar and Enter: refused there, the day before kept",
+         openDateForm, dateControlsRefuseTyped},
     };
 }
 

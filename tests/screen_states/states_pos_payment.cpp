@@ -19,6 +19,7 @@
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos.h"
+#include "screens/ui_gen/gen_pos/ui_gen_pos_payment.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_pos_ldao.h"
 #include "store/dao_client/item_ldao.h"
@@ -27,6 +28,7 @@
 #include "store/dao_client/lookup_codes/payment_mode_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
 #include "support/answer_of.h"
+#include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/pages/gen_form_page.h"
 #include "ui/simple_form_generator/gen/pages/page_stack.h"
@@ -182,6 +184,35 @@ std::string fillTwoModes(const GenControls& controls) {
     return "";
 }
 
+// Paid in cash with the receipt switch on, on a desktop where no program opens a PDF: Save, and
+// the till says which receipt did not open and where its PDF lies.
+std::string payReceiptNotOpened(QWidget& window) {
+    UiGenPosPayment::setFileOpener([](const std::string&) { return false; });
+    GenFormPage* page = payPage(window);
+    if (!page) return "the window shows no form page";
+    if (!QTest::qWaitFor([&] { return page->layoutWidget() && page->layoutWidget()->renderer("btnSavePayment"); },
+                         5000))
+        return "the form shows no save button";
+    const GenControls controls = page->model()->controls();
+    Field::setControlValue(controls, GenValue(true), UiGenPosPayment::kTicket);
+    GenControlPtr cash = Field::getControl(controls, "btnPay#0");
+    if (!cash || !cash->validate) return "no cash button";
+    spawn([](GenControlPtr button, GenControls list) -> Task<void> { co_await button->validate(list, PageRef()); }(
+              cash, controls),
+          [](const std::string&) {});
+    qobject_cast<MainPage*>(&window)->pageStack()->topHost()->rebuild();
+    QTest::qWait(200);
+    ControlRenderer* save = page->layoutWidget()->renderer("btnSavePayment");
+    QWidget* target = save ? save->focusTarget() : nullptr;
+    if (!target) return "no save button";
+    target->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(target, Qt::Key_Space);
+    if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 20000))
+        return "no message about the receipt";
+    QTest::qWait(200);
+    return "";
+}
+
 }  // namespace pos_payment_states
 
 std::vector<ScreenState> posPaymentStates() {
@@ -202,6 +233,9 @@ std::vector<ScreenState> posPaymentStates() {
          openPayForm(860, GenListForms::posPayment, "Payment",
                      [] { return payTicket({{"PEN", 2}, {"BOOK", 1}, {"MUG", 1}}); }),
          payWaitThen("btnSavePayment", fillTwoModes)},
+        {"pos-receipt-not-opened", "a ticket paid with its receipt, which no program opened: the till says where it lies",
+         openPayForm(700, GenListForms::posPayment, "Payment", [] { return payTicket({{"PEN", 2}, {"BOOK", 1}}); }),
+         payReceiptNotOpened},
     };
 }
 

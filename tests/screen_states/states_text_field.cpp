@@ -1,5 +1,7 @@
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 #include <stdexcept>
 
 #include "app/main/app_start.h"
@@ -35,7 +37,7 @@ public:
         GenControl::TextFieldArgs password{.initialValue = value("secret"), .obscureText = true, .widthPercentage = 50};
         GenControl::TextFieldArgs journal{.childTableName = "Journal", .initialValue = value("VEN"), .widthPercentage = 50};
         GenControl::TextFieldArgs note{.initialValue = value("Deliveries before noon.\nGate code 4711."),
-                                       .isMultiline = true, .maxLines = 3};
+                                       .isMultiline = true, .maxLength = 250, .maxLines = 3};
         GenControlPtr q = GenControl::textField("qty", "Quantity", qty);
         q->isButtons = true;
         GenControlPtr p = GenControl::textField("price", "Unit price", price);
@@ -118,6 +120,23 @@ std::string driveTextFields(QWidget& window, const char* typed) {
     return "";
 }
 
+// A note of 5,000 characters pasted into the note of 250: its first 250, and the field says so.
+std::string pasteLongNote(QWidget& window) {
+    GenFormPage* page = textFieldsPage(window);
+    if (!page) return "the window shows no form page";
+    if (!QTest::qWaitFor([&] { return textFieldOf(page, "note") != nullptr; })) return "the form shows no note";
+    QPlainTextEdit* note = textFieldOf(page, "note")->plainEdit();
+    if (!note) return "the note is no multi-line field";
+    note->setFocus(Qt::TabFocusReason);
+    note->moveCursor(QTextCursor::End);
+    QString words;
+    while (words.size() < 5000) words += "Call before delivering. ";
+    note->insertPlainText(words.left(5000 - note->toPlainText().size()));
+    QTest::qWait(80);
+    if (textFieldOf(page, "note")->labelShown() == "Note") return "the note said nothing of the cut";
+    return "";
+}
+
 }  // namespace
 
 std::vector<ScreenState> textFieldStates() {
@@ -128,6 +147,8 @@ std::vector<ScreenState> textFieldStates() {
          [](QWidget& w) { return driveTextFields(w, "Office :adr"); }},
         {"text-replacement-list", "\":?\" typed: the pop-up that offers the list of replacements", openTextFields(),
          [](QWidget& w) { return driveTextFields(w, "Office :?"); }},
+        {"text-note-cut", "a note of 5,000 characters pasted into a note of 250: cut, and the field says what it left out",
+         openTextFields(), pasteLongNote},
     };
 }
 

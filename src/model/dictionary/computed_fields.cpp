@@ -131,8 +131,11 @@ std::string agentName(const Doc& doc) {
     if (tableId != 0 && Lookups::lookupCode) {
         const auto code =
             guarded("agentName", [&] { return Lookups::lookupCode(tableId, doc.agentCode); });
-        // A code without a second value shows that value as empty, like a code whose value is empty.
-        if (code) return code->valueAlphas.size() > 1 ? code->valueAlphas[1] : std::string();
+        // An agent without a name (no second value, or a blank one) is named by its code.
+        if (code) {
+            const std::string name = code->valueAlphas.size() > 1 ? code->valueAlphas[1] : std::string();
+            return StringTools::trim(name).empty() ? doc.agentCode : name;
+        }
     }
     return StringTools::toProper(doc.agentCode);
 }

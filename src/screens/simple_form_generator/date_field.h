@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/tools/date_time.h"
 #include "screens/simple_form_generator/gen_control.h"
@@ -43,6 +44,18 @@ inline constexpr TimeOfDay kInitialTime{8, 0};
 // The range the calendar offers: 1900-01-01 to 2100-01-01.
 DateTime firstDate();
 DateTime lastDate();
+
+// Whether the day of date lies in the calendar's range.
+bool inRange(const DateTime& date);
+
+// A date typed in the calendar, day first: "d/M/yyyy" (with "/", "." or "-" between the parts)
+// or the eight digits "ddMMyyyy". None for anything that is not a day of the calendar's range
+// (31/02/2026, 00/01/2026, 01/01/1899, a two-digit year): such a text is refused where it was
+// typed and the day shown before stays.
+std::optional<DateTime> parseTypedDate(std::string_view typed);
+// What the calendar says of a refused typed text.
+inline constexpr const char* kTypedDateRefused = "3431^{0} is not a date between {1} and {2}.";
+std::string typedDateRefused(std::string_view typed);
 
 // The day of date at the hour and minute of time (00:00 when none).
 DateTime combine(const DateTime& date, std::optional<TimeOfDay> time);

@@ -13,11 +13,14 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/journal_ldao.h"
+#include "store/dao_client/lookup_code_ldao.h"
+#include "model/om_api/lookup_code.h"
 #include "model/om_api/journal.h"
 #include "base/services/translation_service.h"
 #include "logic/services/settings/settings.h"
@@ -121,6 +124,32 @@ TEST_F(ReceiptPrintTest, EachPrinterTypeGetsItsOwnInitAndCutOnEveryCopy) {
     code.valueComment = layout;
     EXPECT_EQ(DocLDAO::_printNetworkReceipt(doc, code), "");
     EXPECT_EQ(printer.received(), kEscInit + text + kEscCut + kEscInit + text + kEscCut);
+}
+
+// The agent who served is named on the printed receipt: by the name the agents' table gives, or by
+// the code when that name is blank.
+TEST_F(ReceiptPrintTest, TheAgentIsNamedByItsCodeWhenItHasNoName) {
+    for (const auto& [code, name] : std::vector<std::pair<std::string, std::string>>{
+             {"ANNA", "Anna Peeters"}, {"BOB", ""}, {"CAT", "  "}}) {
+        LookupCode c = LookupCodeLDAO::create();
+        c.code = code;
+        c.valueAlphas[0] = code;
+        c.valueAlphas[1] = name;
+        ASSERT_EQ(LookupCodeLDAO("AGENT").save(c), "");
+    }
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ANNA", "Anna Peeters"}, {"BOB", "BOB"}, {"CAT", "CAT"}};
+    for (const auto& [code, shown] : cases) {
+        SCOPED_TRACE(code);
+        Doc doc = sale();
+        doc.agentCode = code;
+        ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
+        PrinterListener printer;
+        EXPECT_EQ(ReceiptPrint::printOnNetworkPrinter(doc, "127.0.0.1", "h:SHOP\nr:{{R.name}}\nf:Served by {{D.agentName}}.",
+                                                      printer.port(), 1, 5, "StarPRNT"),
+                  "");
+        EXPECT_EQ(printer.received(), "SHOP\nShirt\nScarf \x80\nServed by " + shown + ".\n" + kStarCut);
+    }
 }
 
 TEST_F(ReceiptPrintTest, ABadLayoutOrADocumentWithoutRowsSendsNothing) {

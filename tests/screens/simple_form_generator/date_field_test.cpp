@@ -148,6 +148,15 @@ TEST(DateFieldTest, APickingRunFollowsTheCancelRulesOfItsMode) {
         {"both: gone while the clock is open", InputTypeT::both, filled, march5, at1430, G::inTime, noChange, 1, 1},
         {"time: gone before", InputTypeT::time, filled, std::nullopt, at1430, G::before, noChange, 0, 0},
         {"both: gone before", InputTypeT::both, filled, march5, at1430, G::before, noChange, 0, 0},
+        // A day outside 1900-01-01 .. 2100-01-01 is never stored, whoever answered it.
+        {"date: a day before the range keeps the value", InputTypeT::date, filled, dateFieldTestAt(1899, 12, 31),
+         cancelled, G::never, set(filled), 1, 0},
+        {"date: a day after the range keeps the value", InputTypeT::date, filled, dateFieldTestAt(2100, 1, 2),
+         cancelled, G::never, set(filled), 1, 0},
+        {"date: the last day of the range is taken", InputTypeT::date, filled, dateFieldTestAt(2100, 1, 1),
+         cancelled, G::never, set(dateFieldTestAt(2100, 1, 1)), 1, 0},
+        {"both: a day outside the range asks no time", InputTypeT::both, filled, dateFieldTestAt(1800, 1, 1), at1430,
+         G::never, set(filled), 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,6 +180,44 @@ TEST(DateFieldTest, APickingRunFollowsTheCancelRulesOfItsMode) {
         }
         if (!pickers->timeStarts.empty()) EXPECT_EQ(pickers->timeStarts.front(), DateField::timeOf(c.current));
     }
+}
+
+TEST(DateFieldTest, ATypedDateIsADayOfTheRangeOrNothing) {
+    struct Case {
+        const char* typed;
+        std::optional<DateTime> day;
+    };
+    const Case cases[] = {
+        {"15/06/1985", dateFieldTestAt(1985, 6, 15)},
+        {"5/6/1985", dateFieldTestAt(1985, 6, 5)},
+        {"15.06.1985", dateFieldTestAt(1985, 6, 15)},
+        {"15-06-1985", dateFieldTestAt(1985, 6, 15)},
+        {"15061985", dateFieldTestAt(1985, 6, 15)},
+        {"29/02/2024", dateFieldTestAt(2024, 2, 29)},
+        {"01/01/1900", dateFieldTestAt(1900, 1, 1)},
+        {"01/01/2100", dateFieldTestAt(2100, 1, 1)},
+        {"31/02/2026", std::nullopt},
+        {"29/02/2026", std::nullopt},
+        {"29/02/1900", std::nullopt},
+        {"31/04/2026", std::nullopt},
+        {"00/01/2026", std::nullopt},
+        {"01/00/2026", std::nullopt},
+        {"01/13/2026", std::nullopt},
+        {"31/12/1899", std::nullopt},
+        {"02/01/2100", std::nullopt},
+        {"15/06/85", std::nullopt},
+        {"15/06", std::nullopt},
+        {"15/06/1985/1", std::nullopt},
+        {"//1985", std::nullopt},
+        {"150/6/1985", std::nullopt},
+        {"3102202", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(DateField::parseTypedDate(c.typed), c.day);
+    }
+    EXPECT_EQ(DateField::typedDateRefused("31/02/2026"), "31/02/2026 is not a date between 01/01/1900 and 01/01/2100.");
 }
 
 }  // namespace

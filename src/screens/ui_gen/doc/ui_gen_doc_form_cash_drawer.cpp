@@ -102,10 +102,15 @@ GenControls UiGenDoc::cashDrawerControls(const Doc& doc, const CashDrawerFormArg
     controls.push_back(Field::dateControl(doc.date, FieldDoc::kDate, TS::l("85^Date")));
     Field::Items agents;
     Result<std::vector<std::pair<std::string, std::string>>> agentMap = AgentPosLDAO::getMap();
-    if (agentMap.ok()) agents.insert(agentMap->begin(), agentMap->end());
-    else LogService::error("UiGenDocFormCashDrawer: agents: " + agentMap.error());
-    controls.push_back(Field::dropdownCodeNameControl(doc.agentCode, FieldDoc::kAgentCode, std::move(agents),
-                                                      TS::l("148^Agent")));
+    // Each agent by its name, or by its code alone when it has none (never "ANNA - ").
+    if (agentMap.ok()) {
+        for (const auto& [code, name] : agentMap.value())
+            agents.emplace(code, StringTools::trim(name).empty() ? code : name);
+    } else {
+        LogService::error("UiGenDocFormCashDrawer: agents: " + agentMap.error());
+    }
+    controls.push_back(Field::dropdownControl(doc.agentCode, GenDropdownDisplay::name, FieldDoc::kAgentCode,
+                                              std::move(agents), TS::l("148^Agent")));
     Field::Items operations;
     if (openClose) {
         for (const auto& [code, label] : Maps::posOperations()) operations.emplace(code, label);

@@ -180,6 +180,10 @@ bool UiGenDocPreview::openFile(const std::string& path) { return previewOpen(pat
 
 Task<std::string> UiGenDocPreview::showWrittenFile(PageRef context, std::string path) {
     std::string message = TS::lArgs(kWrittenFile, {DynValue(path)});
+    co_return co_await showWrittenFile(std::move(context), std::move(path), std::move(message));
+}
+
+Task<std::string> UiGenDocPreview::showWrittenFile(PageRef context, std::string path, std::string message) {
     if (!context.mounted()) co_return message;
     const std::string copy = TS::l(kCopyPath);
     PopupRequest shown;

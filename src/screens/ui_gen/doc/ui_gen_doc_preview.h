@@ -73,6 +73,8 @@ public:
     // A file written that no program opened: a pop-up names its path and offers to copy it.
     // Without a page to show it on, the text is the answer, for the caller to show.
     static Task<std::string> showWrittenFile(PageRef context, std::string path);
+    // The same, with a message of the caller's that names what failed and the path.
+    static Task<std::string> showWrittenFile(PageRef context, std::string path, std::string message);
     static constexpr const char* kWrittenFile = "3281^No program opened the file. It was written to:\n{0}";
     static constexpr const char* kCopyPath = "3282^Copy the path";
     static constexpr const char* kPathCopied = "3283^The path is copied";

@@ -220,8 +220,9 @@ Task<std::string> UiGenAgentSelect::confirmPassword(GenControls controls, PageRe
     }
     if (!samePassword(typed, agent->password)) {
         dropTyped(controls, passwordName(id));
-        // The pop-up shows its emptied field again and stays open for another try.
-        co_return "{CMD:UPDATE_CONTROLS}" + TS::l("181^Invalid password");
+        // The pop-up shows its emptied field again and stays open for another try, the keyboard
+        // back in the field once the message is closed.
+        co_return "{CMD:UPDATE_CONTROLS}{CMD:FOCUS=" + passwordName(id) + "}" + TS::l("181^Invalid password");
     }
     dropTyped(controls, passwordName(id));
     takeAgent(std::move(*agent), page, parentTableName, true);

@@ -22,6 +22,7 @@
 #include "model/om_api/third_party.h"
 #include "screens/ui_gen/doc/ui_gen_doc.h"
 #include "screens/ui_gen/doc/ui_gen_doc_card.h"
+#include "screens/ui_gen/doc/ui_gen_doc_preview.h"
 #include "screens/ui_gen/field/field.h"
 #include "screens/ui_gen/gen_list_forms.h"
 #include "screens/ui_gen/gen_pos/ui_gen_pos.h"
@@ -457,9 +458,12 @@ Task<std::string> UiGenPosPayment::printTicket(Doc ticket, PageRef context) {
         return answer;
     });
     if (!p.error.empty()) co_return p.error;
-    if (!p.writtenPdf.empty() && !payOpenFile(p.writtenPdf))
-        LogService::error("UiGenPosPayment: the PDF of ticket " + std::to_string(doc->id) + " could not be opened");
-    co_return std::string();
+    if (p.writtenPdf.empty() || payOpenFile(p.writtenPdf)) co_return std::string();
+    LogService::warning("UiGenPosPayment: the PDF of ticket " + std::to_string(doc->id) + " could not be opened");
+    // The cashier is told in words, with the place of the PDF, as the documents' output does.
+    const std::int64_t shown = doc->number != 0 ? doc->number : doc->id;
+    std::string message = TS::lArgs(kReceiptNotOpened, {DynValue(std::to_string(shown)), DynValue(p.writtenPdf)});
+    co_return co_await UiGenDocPreview::showWrittenFile(std::move(context), p.writtenPdf, std::move(message));
 }
 
 }  // namespace neska

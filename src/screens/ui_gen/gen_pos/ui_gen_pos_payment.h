@@ -71,6 +71,9 @@ public:
     static constexpr const char* kBtnSavePayment = "btnSavePayment";
     static constexpr const char* kBtnCancel = "btnCancel";
     static constexpr const char* kPrintTicketKey = "pos_print_ticket";
+    // A receipt written that no program opened: the ticket's number, the PDF's path.
+    static constexpr const char* kReceiptNotOpened =
+        "3430^The receipt of ticket {0} could not be opened: no program opened its PDF. It was written to:\n{1}";
     static constexpr ArgbColor kRed = 0xFFD32F2F;
     static constexpr ArgbColor kGreen = 0xFF388E3C;
     static constexpr ArgbColor kBlue = 0xFF1967D2;

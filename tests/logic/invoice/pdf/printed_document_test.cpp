@@ -276,6 +276,25 @@ TEST_F(PrintedDocumentTest, ComputedValuesComeFromTheFolder) {
     EXPECT_NE(mine.find("Shirt: Crimson red"), std::string::npos) << mine;
 }
 
+// An agent whose name is blank in the agents' table is named by its code on the receipt, never
+// left out of its closing text.
+TEST_F(PrintedDocumentTest, TheReceiptNamesAnAgentWithoutANameByItsCode) {
+    storeCustomer("C1", "Name C1");
+    storeCode("AGENT", "BOB", "");
+    storeCode("AGENT", "CAT", "   ");
+    for (const char* agent : {"BOB", "CAT"}) {
+        SCOPED_TRACE(agent);
+        Doc doc = storeDocument("FAC", "C1", {{.name = "Flour", .qty = 1, .price = 2}});
+        doc.agentCode = agent;
+        ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
+        test::storePayment(doc, "CASH", 2.42);
+        std::string pdf;
+        ASSERT_EQ(print(doc, TemplateReceipt(), pdf), "");
+        const std::string receipt = text(pdf);
+        EXPECT_NE(receipt.find(std::string("You was served by ") + agent), std::string::npos) << receipt;
+    }
+}
+
 // Each built-in layout prints every VAT rate of the document on its own line: the rate, its
 // base, its VAT and its total including VAT, whatever the number of rates.
 TEST_F(PrintedDocumentTest, EveryLayoutShowsEveryRateWithItsBaseVatAndTotal) {

@@ -354,8 +354,9 @@ TEST_F(DocTableTest, DocumentPaymentsCurrencyAndAgent) {
         {"no table", "jdoe", 0, {"JD", "John Doe"}, "Jdoe"},
         {"no such code", "JDOE smith", 5, {}, "Jdoe smith"},
         {"named code", "JD", 5, {"JD", "John Doe"}, "John Doe"},
-        {"empty name", "JD", 5, {"JD", ""}, ""},
-        {"no second value", "JD", 5, {"JD"}, ""},
+        {"empty name", "JD", 5, {"JD", ""}, "JD"},
+        {"blank name", "JD", 5, {"JD", "   "}, "JD"},
+        {"no second value", "JD", 5, {"JD"}, "JD"},
     };
     for (const Case& c : cases) {
         ComputedFieldLookups::lookupTableId = [&c](const std::string& table) {

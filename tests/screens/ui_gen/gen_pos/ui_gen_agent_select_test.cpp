@@ -99,8 +99,12 @@ protected:
         const GenControlPtr button = Field::getControl(controls, "btnOk" + n);
         return answerOf(button->validate(controls, page.ref()));
     }
-    // A wrong password: the pop-up shows its emptied field again, with the message.
-    static std::string refused() { return "{CMD:UPDATE_CONTROLS}" + TS::l("181^Invalid password"); }
+    // A wrong password: the pop-up shows its emptied field again, the focus back in it, with the
+    // message.
+    static std::string refused(const GenCardPtr& c) {
+        return "{CMD:UPDATE_CONTROLS}{CMD:FOCUS=password" + std::to_string(c->objectId) + "}" +
+               TS::l("181^Invalid password");
+    }
     static std::string typed(const GenCardPtr& c) {
         const GenControlPtr field = Field::getControl(allControls(c), "password" + std::to_string(c->objectId));
         return field->value.get<std::string>();
@@ -222,7 +226,7 @@ TEST_F(AgentSelectTest, AWrongPasswordIsRefusedInThePopupAndEmptiedTheRightOneCl
     // A prefix, a longer text, the same with a blank, another case, nothing at all.
     for (const std::string wrong : {"s3cre", "s3cret!", "s3cret ", "S3CRET", ""}) {
         SCOPED_TRACE(wrong);
-        EXPECT_EQ(ok(john, wrong, page), refused());
+        EXPECT_EQ(ok(john, wrong, page), refused(john));
         EXPECT_EQ(typed(john), "");
         EXPECT_EQ(currentId(), annId);
         EXPECT_TRUE(page.closes.empty());
@@ -248,7 +252,7 @@ TEST_F(AgentSelectTest, AnEmptyPasswordIsTakenAtOnceAndOnlyByAnAgentWithoutPassw
     const GenCardPtr eve = card(eveId);
     EXPECT_EQ(tap(eve, page), "{CMD:UPDATE_CONTROLS}");
     EXPECT_EQ(eveOpenings.count, 1);
-    EXPECT_EQ(ok(eve, "", page), refused());
+    EXPECT_EQ(ok(eve, "", page), refused(eve));
     EXPECT_EQ(currentId(), annId);
     EXPECT_EQ(ok(eve, " ", page), "");
     EXPECT_EQ(currentId(), eveId);
@@ -372,7 +376,7 @@ TEST_F(AgentSelectTest, FromTheTicketTheSelectionClosesBackAndTheTicketShowsTheA
         if (path.password.empty()) {
             EXPECT_EQ(tap(c, selection), "");
         } else {
-            EXPECT_EQ(ok(c, "wrong", selection), refused());
+            EXPECT_EQ(ok(c, "wrong", selection), refused(c));
             EXPECT_EQ(ok(c, path.password, selection), "");
         }
         ASSERT_EQ(closedWith(selection), (std::vector<std::int64_t>{path.agent}));

@@ -16,6 +16,7 @@
 #include "model/om_api/agent_pos.h"
 #include "model/om_api/doc_row.h"
 #include "model/sheet/neska_sheet.h"
+#include "screens/simple_form_generator/dropdown_rules.h"
 #include "screens/simple_form_generator/gen_form_arguments.h"
 #include "screens/simple_form_generator/page_host.h"
 #include "screens/ui_gen/doc/doc_screen_fixture.h"
@@ -510,6 +511,32 @@ TEST_F(CashDrawerTest, TheOpeningAgentWithoutANameIsNamedByItsCode) {
                                                   DynValue(std::string("13:49"))})));
         ++day;
     }
+}
+
+TEST_F(CashDrawerTest, TheDrawerFormsNameAnAgentWithoutANameByItsCodeAlone) {
+    for (const auto& [code, name] : std::vector<std::pair<std::string, std::string>>{{"BOB", ""}, {"CAT", "  "}}) {
+        AgentPos agent = must(AgentPosLDAO::create());
+        agent.agentPosId = "A-" + code;
+        agent.agentCode = code;
+        agent.name = name;
+        ASSERT_EQ(AgentPosLDAO::justSaveSync(agent), "");
+        if (code == "BOB") SessionService::setAgentPos(std::make_shared<const AgentPos>(agent));
+    }
+    const std::vector<DropdownRules::DropdownEntry> named = {{"ANN", "Ann"}, {"BOB", "BOB"}, {"CAT", "CAT"}};
+    for (UiGenCashOperation* form : {&open, &inOut, &close}) {
+        SCOPED_TRACE(form->tableName);
+        const GenControls controls = build(*form, 0);
+        const GenControlPtr agent = Field::getControl(controls, "agentCode");
+        ASSERT_TRUE(agent) << form->lastError;
+        EXPECT_EQ(Field::stringGet(controls, "agentCode"), "BOB");
+        EXPECT_EQ(DropdownRules::chosenText(*agent), "BOB");
+        EXPECT_EQ(DropdownRules::entriesOf(*agent, agent->dropdownDisplayList), named);
+    }
+    // A stored operation of the agent shows it the same way.
+    const Doc opened = operation("FC", 100, DateTime::local(2027, 1, 4, 9, 0), "CAT");
+    const GenControlPtr again = Field::getControl(build(open, opened.id), "agentCode");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(DropdownRules::chosenText(*again), "CAT");
 }
 
 TEST_F(CashDrawerTest, TheDiscountPercentIsRoundedAndAbsentWithoutAGrossTotal) {

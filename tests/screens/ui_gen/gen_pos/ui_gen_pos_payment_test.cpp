@@ -244,6 +244,33 @@ TEST_F(PosPaymentTest, ThePrintSwitchIsKeptAndTheWrittenPdfIsOpened) {
     EXPECT_TRUE(Field::booleanGet(paymentForm(next->id), "ticket"));
 }
 
+// A receipt that no program opens: the till says so in words, naming the ticket and where its PDF
+// lies, and offers to copy the path; the sale is done all the same and the form goes back.
+TEST_F(PosPaymentTest, AReceiptThatDoesNotOpenIsToldWithItsPath) {
+    UiGenPosPayment::setFileOpener([this](const std::string& path) {
+        opened.push_back(path);
+        return false;
+    });
+    std::shared_ptr<Doc> ticket = ticketWith({{"PEN", 2}});
+    const std::int64_t id = ticket->id;
+    GenControls f = paymentForm(id);
+    Field::setControlValue(f, GenValue(true), "ticket");
+    press(f, "btnPay#0");
+    host.answerPopup(TS::l("377^OK"));
+    EXPECT_EQ(press(f, "btnSavePayment"), "{CMD:GO_BACK_REFRESH}");
+    const Doc done = stored(id);
+    EXPECT_EQ(done.number, 1);
+    const std::string pdf = must(DocLDAO::getFileNamePdf(done));
+    EXPECT_EQ(opened, std::vector<std::string>{pdf});
+    ASSERT_EQ(host.popups.size(), 1u);
+    EXPECT_EQ(host.popups[0].message,
+              TS::lArgs(UiGenPosPayment::kReceiptNotOpened, {DynValue(std::string("1")), DynValue(pdf)}));
+    EXPECT_NE(host.popups[0].message.find("ticket 1"), std::string::npos);
+    EXPECT_NE(host.popups[0].message.find(pdf), std::string::npos);
+    EXPECT_EQ(host.popups[0].buttons, (std::vector<std::string>{"Copy the path", "OK"}));
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
 TEST_F(PosPaymentTest, TheDocumentModeStoresTheEditorsPaymentsAndMakesNoTicket) {
     Doc invoice = must(DocLDAO::createSale(*must(JournalLDAO::getByJournalIdSync("VF")), "AG1"));
     const Item book = *must(ItemLDAO::getByItemIdSync("BOOK"));

@@ -70,10 +70,30 @@ TEST_F(PosTillKeysTest, TheCashierPicksAnAgentByPasswordThenAnotherFromTheTicket
     EXPECT_EQ(typed->text(), "");
     EXPECT_EQ(tillAgentId(), 0);
     EXPECT_EQ(topTable(), "AgentSelect");
+    // The keyboard is back in the password field, its text selected: the next PIN goes there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tillFocused() == typed; }, 5000))
+        << (tillFocused() ? tillFocused()->objectName().toStdString() : std::string("no focus"));
+    EXPECT_EQ(typed->selectedText(), typed->text());
 
-    // The right one, and Enter where it was typed: the point of sale.
-    ASSERT_TRUE(focusOn([&] { return inPopup("password", johnId); }));
-    typeText(kJohnPassword);
+    // A second wrong one, typed where the focus is and confirmed by Enter: refused the same way.
+    QTest::keyClicks(tillFocused(), "4321");
+    EXPECT_EQ(typed->text(), "4321");
+    tillPress(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        message = qobject_cast<LookPopup*>(QApplication::activeModalWidget());
+        return message && !passwordPopup();
+    }, 5000));
+    tillPress(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passwordPopup() != nullptr; }, 5000));
+    QApplication::setActiveWindow(passwordPopup());
+    typed = passwordPopup()->form()->renderer("password" + std::to_string(johnId))->findChild<QLineEdit*>();
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tillFocused() == typed; }, 5000));
+    EXPECT_EQ(typed->text(), "");
+    EXPECT_EQ(tillAgentId(), 0);
+
+    // The right one, typed straight away, and Enter where it was typed: the point of sale.
+    QTest::keyClicks(tillFocused(), QString(kJohnPassword));
     tillPress(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pages()->size() == 1u && topTable() == "Pos"; }, 10000)) << topTable();
     EXPECT_EQ(tillAgentId(), johnId);

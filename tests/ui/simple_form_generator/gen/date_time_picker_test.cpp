@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +14,8 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "base/services/translation_service.h"
+#include "screens/simple_form_generator/date_field.h"
 #include "screens/simple_form_generator/field_rules.h"
 #include "support/recording_page_host.h"
 #include "support/widget_app.h"
@@ -150,6 +153,106 @@ TEST_F(DateTimePickerTest, PickingADayInDateModeShowsItAndSetsTheValueAtMidnight
     ASSERT_TRUE(control->value.is<DateTime>());
     EXPECT_EQ(control->value.get<DateTime>(), DateTime::local(2024, 3, 5));
     EXPECT_EQ(*changes, 0);  // no change notice: the check ran the callbacks
+}
+
+// Digits typed in the calendar: an impossible date is refused there, with a message, the day shown
+// before kept, by Enter, by Done and after a pause alike; nothing outside the range is stored.
+TEST_F(DateTimePickerTest, ATypedDateThatIsNoDateIsRefusedWhereItIsTyped) {
+    const DateTime birthday = DateTime::local(1985, 6, 15);
+    GenControlPtr control = dateTimePickerTestControl("birthday", birthday, "dd/MM/yyyy");
+    show({control});
+    FormBuilderDateTimePickerCustom* f = field("birthday");
+    ASSERT_NE(f, nullptr);
+    const QString refused =
+        QString::fromStdString(TS::lArgs(DateField::kTypedDateRefused, {DynValue(std::string("31/02/2026")),
+                                                                       DynValue(std::string("01/01/1900")),
+                                                                       DynValue(std::string("01/01/2100"))}));
+    // Where the keys go in the open calendar.
+    const auto keysOf = [](DateFieldDialog* d) -> QWidget* {
+        return d->focusWidget() ? d->focusWidget() : d->calendar();
+    };
+    enum class Ending { enter, done, pauseThenDone, pauseThenEnter };
+    for (Ending ending : {Ending::enter, Ending::done, Ending::pauseThenDone, Ending::pauseThenEnter}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        DateFieldDialog* d = tap(f);
+        ASSERT_NE(d, nullptr);
+        QWidget* keys = keysOf(d);
+        ASSERT_TRUE(d->calendar()->isAncestorOf(keys) || keys == d->calendar());
+        QTest::keyClicks(keys, "31/02/2026");
+        // What was typed is shown as typed, the calendar still on the day before.
+        EXPECT_EQ(d->typedText(), "31/02/2026");
+        EXPECT_EQ(d->calendar()->selectedDate(), QDate(1985, 6, 15));
+        auto* typedLine = d->findChild<QLabel*>("datePickerTyped");
+        ASSERT_NE(typedLine, nullptr);
+        EXPECT_EQ(typedLine->text(), "31/02/2026");
+        const bool pause = ending == Ending::pauseThenDone || ending == Ending::pauseThenEnter;
+        if (pause) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !d->refusal().isEmpty(); }, DateFieldDialog::kTypedPauseMs + 3000));
+            EXPECT_EQ(d->typedText(), "");
+        }
+        if (ending == Ending::enter || ending == Ending::pauseThenEnter) press(keysOf(d), Qt::Key_Return);
+        else click(d->confirmButton());
+        if (pause) {
+            // Refused already: the confirmation takes the day before.
+            EXPECT_EQ(dialogOf(f), nullptr);
+        } else {
+            // Refused now: the pop-up stays open on the day before, saying why.
+            ASSERT_EQ(dialogOf(f), d);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->refusal(), refused);
+            EXPECT_EQ(d->typedText(), "");
+            EXPECT_EQ(d->calendar()->selectedDate(), QDate(1985, 6, 15));
+            EXPECT_EQ(control->value.get<DateTime>(), birthday);
+            click(d->confirmButton());
+            EXPECT_EQ(dialogOf(f), nullptr);
+        }
+        EXPECT_EQ(f->text(), "15/06/1985");
+        EXPECT_EQ(control->value.get<DateTime>(), birthday);
+    }
+
+    // Dates out of the range, or that are no dates, by Enter: refused the same way.
+    for (const char* typed : {"01/01/1899", "00/13/2026", "29/02/2026", "15/06/85"}) {
+        SCOPED_TRACE(typed);
+        DateFieldDialog* d = tap(f);
+        ASSERT_NE(d, nullptr);
+        QTest::keyClicks(keysOf(d), typed);
+        press(keysOf(d), Qt::Key_Return);
+        ASSERT_EQ(dialogOf(f), d);
+        EXPECT_NE(d->refusal().toStdString().find(typed), std::string::npos) << d->refusal().toStdString();
+        EXPECT_EQ(d->calendar()->selectedDate(), QDate(1985, 6, 15));
+        click(d->cancelButton());
+        EXPECT_EQ(control->value.get<DateTime>(), birthday);
+    }
+
+    // A real date typed is taken: by Enter at once, by a pause then Done; Backspace mends a slip.
+    DateFieldDialog* d = tap(f);
+    ASSERT_NE(d, nullptr);
+    QTest::keyClicks(keysOf(d), "29/02/20245");
+    press(keysOf(d), Qt::Key_Backspace);
+    EXPECT_EQ(d->typedText(), "29/02/2024");
+    press(keysOf(d), Qt::Key_Return);
+    EXPECT_EQ(dialogOf(f), nullptr);
+    EXPECT_EQ(f->text(), "29/02/2024");
+    EXPECT_EQ(control->value.get<DateTime>(), DateTime::local(2024, 2, 29));
+    d = tap(f);
+    ASSERT_NE(d, nullptr);
+    QTest::keyClicks(keysOf(d), "01012100");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->typedText().isEmpty(); }, DateFieldDialog::kTypedPauseMs + 3000));
+    EXPECT_EQ(d->refusal(), "");
+    EXPECT_EQ(d->calendar()->selectedDate(), QDate(2100, 1, 1));
+    click(d->confirmButton());
+    EXPECT_EQ(f->text(), "01/01/2100");
+
+    // Escape drops what was typed, a second one cancels.
+    d = tap(f);
+    ASSERT_NE(d, nullptr);
+    QTest::keyClicks(keysOf(d), "12/12");
+    press(keysOf(d), Qt::Key_Escape);
+    EXPECT_EQ(dialogOf(f), d);
+    EXPECT_EQ(d->typedText(), "");
+    press(keysOf(d), Qt::Key_Escape);
+    EXPECT_EQ(dialogOf(f), nullptr);
+    EXPECT_EQ(f->text(), "01/01/2100");
 }
 
 TEST_F(DateTimePickerTest, BothModeAsksTheTimeAfterTheDay) {

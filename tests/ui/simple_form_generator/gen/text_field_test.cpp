@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "base/services/network_guard.h"
+#include "base/services/translation_service.h"
 #include "screens/simple_form_generator/app_text_style.h"
 #include "screens/simple_form_generator/gen_list_form.h"
 #include "screens/simple_form_generator/gen_style.h"
@@ -299,6 +301,60 @@ TEST_F(TextFieldTest, FiltersStepsAndTheLengthBound) {
     QTest::keyClicks(edit("code"), "abcd");
     EXPECT_EQ(text(edit("code")), "abc");
     EXPECT_EQ(*changes, (std::vector<std::string>{"a", "ab", "abc"}));
+}
+
+// A field takes no more than its limit, and says what it left out of a typed or pasted text; a
+// field without a limit takes a long paste whole.
+TEST_F(TextFieldTest, TheLengthLimitNeverCutsWithoutAWord) {
+    GenControl::TextFieldArgs name;
+    name.maxLength = 40;
+    GenControlPtr nameControl = GenControl::textField("name", "Name", name);
+    GenControlPtr note = GenControl::textField("comment", "Comment", {.maxLength = 250});
+    note->isMultiline = true;
+    note->maxLines = 2;
+    GenControlPtr memo = GenControl::textField("memo", "Memo", {});
+    memo->isMultiline = true;
+    memo->maxLines = 3;
+    show({nameControl, note, memo});
+    const auto cutSaying = [](int limit, int cut) {
+        return TS::lArgs(TextFieldRenderer::kLengthCut, {DynValue(std::to_string(limit)), DynValue(std::to_string(cut))});
+    };
+    const auto paste = [](QWidget* to, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        to->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(to, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+
+    // A paste of 60 characters into a name of 40: its first 40, and the field says so.
+    paste(edit("name"), QString(60, QChar('n')));
+    EXPECT_EQ(text(edit("name")), std::string(40, 'n'));
+    EXPECT_EQ(nameControl->value, GenValue(std::string(40, 'n')));
+    EXPECT_TRUE(field("name")->check().hasError);
+    EXPECT_EQ(field("name")->labelShown(), "Name: " + cutSaying(40, 20));
+    // A key typed at the limit is left out with a word too.
+    edit("name")->setText(QString(39, QChar('m')));
+    QTest::keyClicks(edit("name"), "xy");
+    EXPECT_EQ(text(edit("name")), std::string(39, 'm') + "x");
+    EXPECT_EQ(field("name")->labelShown(), "Name: " + cutSaying(40, 1));
+
+    // A note of 5,000 characters into a comment of 250: cut, and said, before anything is saved.
+    paste(field("comment")->plainEdit(), QString(5000, QChar('c')));
+    EXPECT_EQ(field("comment")->plainEdit()->toPlainText().size(), 250);
+    EXPECT_EQ(note->value, GenValue(std::string(250, 'c')));
+    EXPECT_EQ(field("comment")->labelShown(), "Comment: " + cutSaying(250, 4750));
+    // Characters beyond one byte count as one each.
+    field("comment")->plainEdit()->clear();
+    paste(field("comment")->plainEdit(), QString(251, QChar(0x00E9)));
+    EXPECT_EQ(field("comment")->plainEdit()->toPlainText().size(), 250);
+    EXPECT_EQ(field("comment")->labelShown(), "Comment: " + cutSaying(250, 1));
+
+    // Without a limit the whole note is taken, without a word.
+    paste(field("memo")->plainEdit(), QString(5000, QChar('m')));
+    EXPECT_EQ(field("memo")->plainEdit()->toPlainText().size(), 5000);
+    EXPECT_EQ(memo->value, GenValue(std::string(5000, 'm')));
+    EXPECT_FALSE(field("memo")->check().hasError);
+    EXPECT_EQ(field("memo")->labelShown(), "Memo");
 }
 
 // A field's text style names its font: a source text in the fixed font at its size; a field

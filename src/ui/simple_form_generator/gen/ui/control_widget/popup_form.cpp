@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -316,6 +317,16 @@ struct PopUpWidgetFlows {
                 takeEnterButton(*dialog, controls);
             }
             co_return;
+        }
+        // A field of the pop-up takes the keyboard, its text selected: a message shown next gives
+        // the focus back to it when it closes.
+        if (command && command->rfind("FOCUS=", 0) == 0 && dialog && dialog->form()) {
+            ControlRenderer* field = dialog->form()->renderer(command->substr(6));
+            if (QWidget* target = field ? field->focusTarget() : nullptr) {
+                target->setFocus(Qt::OtherFocusReason);
+                if (auto* line = qobject_cast<QLineEdit*>(target)) line->selectAll();
+                co_return;
+            }
         }
         const GenCommandHandler page = self->state_->context.onCommand;
         if (page) co_await page(objectId, std::move(command), std::move(control));

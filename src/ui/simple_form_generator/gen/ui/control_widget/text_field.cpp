@@ -17,6 +17,8 @@
 #include <cmath>
 #include <optional>
 
+#include "base/services/translation_service.h"
+#include "base/tools/string_tools.h"
 #include "screens/simple_form_generator/app_text_style.h"
 #include "screens/simple_form_generator/field_rules.h"
 #include "screens/simple_form_generator/page_host.h"
@@ -52,15 +54,26 @@ public:
     }
 };
 
-// Keeps of what was typed or pasted what the control's input rule allows.
+// How many characters a text field's length limit takes off the text (0 for a number field, whose
+// filter keeps a number, and for a field without limit).
+int textFieldCutBy(const GenControl& c, const std::string& text) {
+    if (c.isNumeric || c.maxLength <= 0) return 0;
+    const int length = static_cast<int>(StringTools::length(text));
+    return length > c.maxLength ? length - c.maxLength : 0;
+}
+
+// Keeps of what was typed or pasted what the control's input rule allows, and says what the length
+// limit left out.
 class TextFieldInputFilter : public QValidator {
 public:
-    TextFieldInputFilter(std::function<GenControlPtr()> control, QObject* parent)
-        : QValidator(parent), control_(std::move(control)) {}
+    TextFieldInputFilter(std::function<GenControlPtr()> control, std::function<void(int cut)> onCut, QObject* parent)
+        : QValidator(parent), control_(std::move(control)), onCut_(std::move(onCut)) {}
     State validate(QString& input, int& pos) const override {
         const GenControlPtr c = control_();
         if (!c) return Acceptable;
-        const QString kept = QString::fromStdString(FieldRules::filterInput(*c, input.toStdString()));
+        const std::string typed = input.toStdString();
+        const QString kept = QString::fromStdString(FieldRules::filterInput(*c, typed));
+        if (onCut_) onCut_(textFieldCutBy(*c, typed));
         if (kept != input) {
             input = kept;
             pos = std::min(pos, int(kept.size()));
@@ -70,6 +83,7 @@ public:
 
 private:
     std::function<GenControlPtr()> control_;
+    std::function<void(int cut)> onCut_;
 };
 
 QToolButton* textFieldIconButton(const char* name, const QString& icon, int size, QWidget* parent) {
@@ -179,7 +193,9 @@ void TextFieldRenderer::build(const LayoutSlot& slot) {
         connect(plain_, &QPlainTextEdit::textChanged, this, [self] {
             if (!self || !self->plain_ || !self->control()) return;
             const QString now = self->plain_->toPlainText();
-            const QString kept = QString::fromStdString(FieldRules::filterInput(*self->control(), now.toStdString()));
+            const std::string typed = now.toStdString();
+            const QString kept = QString::fromStdString(FieldRules::filterInput(*self->control(), typed));
+            self->lengthCut(textFieldCutBy(*self->control(), typed));
             if (kept == now) return;
             const QSignalBlocker quiet(self->plain_);
             self->plain_->setPlainText(kept);
@@ -192,8 +208,12 @@ void TextFieldRenderer::build(const LayoutSlot& slot) {
         line_->setObjectName(QString::fromStdString(fieldName_ + "_edit"));
         line_->setFrame(false);
         line_->setAttribute(Qt::WA_MacShowFocusRect, false);
-        line_->setValidator(new TextFieldInputFilter([self]() -> GenControlPtr { return self ? self->control() : nullptr; },
-                                                     line_));
+        line_->setValidator(new TextFieldInputFilter(
+            [self]() -> GenControlPtr { return self ? self->control() : nullptr; },
+            [self](int cut) {
+                if (self) self->lengthCut(cut);
+            },
+            line_));
         line_->setText(QString::fromStdString(textFieldValueText(control_->value)));
         line_->setEchoMode(obscured_ ? QLineEdit::Password : QLineEdit::Normal);
         driver_ = new TextReplacementDriver(line_, std::move(options));
@@ -359,6 +379,8 @@ void TextFieldRenderer::changed(const std::string& text) {
     control_->value = GenValue(text);
     if (!FieldRules::reachesOnChanged(*control_, text)) {
         setError();
+        // What the limit left out stays said over the fixed checks' outcome.
+        if (!cutMessage_.empty()) setErrorText(cutMessage_);
         return;
     }
     if (!control_->onChanged) return;
@@ -389,6 +411,23 @@ void TextFieldRenderer::applyCheck(const FieldCheck& check, bool synchronise) {
         takeValueAsText(true);
     checkedText_ = text();
     redraw();
+}
+
+void TextFieldRenderer::lengthCut(int cut) {
+    if (cut <= 0) {
+        cutMessage_.clear();
+        return;
+    }
+    // Nothing is cut without a word: the field says how much it holds and what it left out.
+    cutMessage_ = TS::lArgs(kLengthCut, {DynValue(std::to_string(control_->maxLength)), DynValue(std::to_string(cut))});
+    // A value too long for the field, shown while the field is being built: said once it is drawn.
+    if (!frame_) {
+        check_.hasError = true;
+        check_.errorText = cutMessage_;
+        check_.labelRed = true;
+        return;
+    }
+    setErrorText(cutMessage_);
 }
 
 void TextFieldRenderer::setErrorText(const std::string& text) {

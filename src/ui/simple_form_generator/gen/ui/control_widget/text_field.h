@@ -65,6 +65,10 @@ public:
     void applyCheck(const FieldCheck& check, bool synchronise);
     void takeValueAsText(bool caretAtEnd);
     void changed(const std::string& text);
+    // The length limit cut `cut` characters off an edit (0: the edit was taken whole).
+    void lengthCut(int cut);
+    static constexpr const char* kLengthCut =
+        "3432^This field holds at most {0} characters: {1} of those typed or pasted were left out.";
 
 protected:
     void updateFrom(const GenControl& control) override;
@@ -94,6 +98,8 @@ private:
     double labelWidth_ = 0;
     bool obscured_ = false;
     bool focused_ = false;
+    // What the length limit left out of the last edit, said until the next edit ("" when nothing).
+    std::string cutMessage_;
     // Enter confirmed this text of a one-line field with a validate: leaving the field unchanged
     // afterwards confirms nothing more (a scan confirmed with Enter is one scan).
     std::optional<std::string> confirmedByEnter_;

@@ -1,17 +1,22 @@
 #include "ui/simple_form_generator/gen/ui/shared/date_time_field.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDate>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QTextCharFormat>
 #include <QTime>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <qcoro/qcorosignal.h>
@@ -85,6 +90,35 @@ DateFieldDialog::DateFieldDialog(Kind kind, const std::string& cancelText, const
         // A double click or Enter on a day chooses it.
         connect(calendar_, &QCalendarWidget::activated, this, [this] { accept(); });
         column->addWidget(calendar_);
+        // Typed digits are read here, never by the calendar's own editor, which makes impossible
+        // dates of them ("00/-2147483648/2026") and then takes the first day of its range.
+        calendar_->setDateEditEnabled(false);
+        calendar_->installEventFilter(this);
+        if (auto* view = calendar_->findChild<QAbstractItemView*>("qt_calendar_calendarview"))
+            view->installEventFilter(this);
+        typedLine_ = new QLabel(this);
+        typedLine_->setObjectName("datePickerTyped");
+        typedLine_->setAlignment(Qt::AlignCenter);
+        QFont typedFont = typedLine_->font();
+        typedFont.setPixelSize(18);
+        typedLine_->setFont(typedFont);
+        typedLine_->hide();
+        column->addWidget(typedLine_);
+        refusal_ = new QLabel(this);
+        refusal_->setObjectName("datePickerRefusal");
+        refusal_->setAlignment(Qt::AlignCenter);
+        refusal_->setWordWrap(true);
+        QPalette red = refusal_->palette();
+        red.setColor(QPalette::WindowText, QColor::fromRgba(DefaultTemplateTheme::errorRed));
+        refusal_->setPalette(red);
+        refusal_->hide();
+        column->addWidget(refusal_);
+        pause_ = new QTimer(this);
+        pause_->setSingleShot(true);
+        pause_->setInterval(kTypedPauseMs);
+        connect(pause_, &QTimer::timeout, this, [this] {
+            if (!typed_.isEmpty()) takeTyped();
+        });
     } else {
         clock_ = new QTimeEdit(this);
         clock_->setObjectName("timePickerClock");
@@ -126,9 +160,77 @@ DateFieldDialog::~DateFieldDialog() {
 
 void DateFieldDialog::done(int result) {
     if (answered_) return;
+    // A typed text not yet taken is taken first; a refused one keeps the pop-up open.
+    if (result == QDialog::Accepted && !typed_.isEmpty() && !takeTyped()) return;
     LookPopup::done(result);
     answer(result == QDialog::Accepted);
     deleteLater();
+}
+
+QString DateFieldDialog::refusal() const {
+    return refusal_ && !refusal_->isHidden() ? refusal_->text() : QString();
+}
+
+void DateFieldDialog::showTyped() {
+    if (!typedLine_) return;
+    typedLine_->setText(typed_);
+    typedLine_->setVisible(!typed_.isEmpty());
+}
+
+bool DateFieldDialog::takeTyped() {
+    pause_->stop();
+    const std::string typed = typed_.toStdString();
+    typed_.clear();
+    showTyped();
+    const std::optional<DateTime> date = DateField::parseTypedDate(typed);
+    if (!date) {
+        refusal_->setText(QString::fromStdString(DateField::typedDateRefused(typed)));
+        refusal_->show();
+        return false;
+    }
+    refusal_->hide();
+    calendar_->setSelectedDate(dateFieldQDate(*date));
+    return true;
+}
+
+bool DateFieldDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (calendar_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers chord = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const QString text = key->text();
+        const bool typing = chord == Qt::NoModifier && text.size() == 1 &&
+                            (text[0].isDigit() || text[0] == '/' || text[0] == '.' || text[0] == '-');
+        if (typing) {
+            // Ten characters make a whole date; more can be nothing but a wrong one.
+            if (typed_.size() < 12) typed_ += text;
+            refusal_->hide();
+            showTyped();
+            pause_->start();
+            return true;
+        }
+        if (!typed_.isEmpty()) {
+            switch (key->key()) {
+                case Qt::Key_Backspace:
+                    typed_.chop(1);
+                    showTyped();
+                    if (typed_.isEmpty()) pause_->stop();
+                    else pause_->start();
+                    return true;
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    if (takeTyped()) accept();
+                    return true;
+                case Qt::Key_Escape:
+                    // Escape drops what was typed; a second one cancels.
+                    pause_->stop();
+                    typed_.clear();
+                    showTyped();
+                    return true;
+                default: break;
+            }
+        }
+    }
+    return LookPopup::eventFilter(watched, event);
 }
 
 void DateFieldDialog::answer(bool accepted) {

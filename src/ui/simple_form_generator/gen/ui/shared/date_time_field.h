@@ -13,7 +13,9 @@
 #include "ui/simple_form_generator/gen/ui/shared/popups.h"
 
 class QCalendarWidget;
+class QLabel;
 class QTimeEdit;
+class QTimer;
 
 namespace neska {
 
@@ -22,6 +24,9 @@ class Button;
 // The pop-up of one picker: a calendar or a clock over "cancel" (left) and "confirm" (right).
 // Enter and a double click on a day confirm, Escape cancels. It answers exactly once: when it
 // closes, or, still open, when it is destroyed (its field went), then as cancelled.
+// Digits typed in the calendar make a date, day first, shown under it: Enter, "confirm" or a
+// pause of kTypedPauseMs takes it when it is a day of the calendar's range; anything else is
+// refused there with a message, the day shown before kept, and the pop-up stays open.
 class DateFieldDialog : public LookPopup {
     Q_OBJECT
 public:
@@ -39,17 +44,33 @@ public:
 
     void done(int result) override;
 
+    static constexpr int kTypedPauseMs = 1500;
+    // What was typed in the calendar and is not yet taken or refused ("" when nothing).
+    QString typedText() const { return typed_; }
+    // The message of the last refused typed text, "" when none is shown.
+    QString refusal() const;
+
 signals:
     void answered(bool accepted);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void answer(bool accepted);
+    // The typed text becomes the calendar's day (true), or is refused (false); cleared either way.
+    bool takeTyped();
+    void showTyped();
 
     Kind kind_;
     QCalendarWidget* calendar_ = nullptr;
     QTimeEdit* clock_ = nullptr;
     Button* cancel_ = nullptr;
     Button* confirm_ = nullptr;
+    QLabel* typedLine_ = nullptr;
+    QLabel* refusal_ = nullptr;
+    QTimer* pause_ = nullptr;
+    QString typed_;
     bool answered_ = false;
 };
 
