@@ -99,7 +99,7 @@ GenControls passwordPopup(std::int64_t n, const std::string& name, const std::st
     rowBegin->fieldName = "row-begin" + id;
     controls.push_back(std::move(rowBegin));
     GenControlPtr ok = GenControl::buttonFunction(
-        " Ok ",
+        " " + TS::l("3567^Ok") + " ",
         [n, parentTableName](GenControls list, PageRef page) {
             return UiGenAgentSelect::confirmPassword(std::move(list), std::move(page), n, parentTableName);
         },
@@ -108,7 +108,7 @@ GenControls passwordPopup(std::int64_t n, const std::string& name, const std::st
     ok->buttonStyle = ButtonStyles::mainStyle();
     controls.push_back(std::move(ok));
     controls.push_back(GenControl::buttonFunction(
-        " Cancel ", [](GenControls, PageRef) -> Task<std::string> { co_return std::string("{CMD:CLOSE_FORM}"); },
+        " " + TS::l("4^Cancel") + " ", [](GenControls, PageRef) -> Task<std::string> { co_return std::string("{CMD:CLOSE_FORM}"); },
         {.fieldName = "btnCancel" + id, .isSmall = true}));
     GenControlPtr rowEnd = GenControl::endRow();
     rowEnd->fieldName = "row-end" + id;
