@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "base/services/cloud_db_access.h"
 #include "base/services/secure_storage.h"
 #include "base/services/session_service.h"
 #include "base/services/shared_pref.h"
@@ -23,6 +26,16 @@ inline void prepareProgramStart() {
     GenListForm::clearRegisteredAll();
     RegisterGenListForm::common();
     registerMenus();
+}
+
+// A local-only folder of that name on this device, as the first start lists it.
+inline CloudDbAccess localFolder(const std::string& dbName) {
+    CloudDbAccess a;
+    a.dbType = "local-only";
+    a.dbName = dbName;
+    a.dbToken = "local";
+    a.prefixId = "DM";
+    return a;
 }
 
 }  // namespace neska::test

@@ -39,14 +39,7 @@
 namespace neska {
 namespace session_language_window_test {
 
-CloudDbAccess localFolder(const std::string& dbName) {
-    CloudDbAccess a;
-    a.dbType = "local-only";
-    a.dbName = dbName;
-    a.dbToken = "local";
-    a.prefixId = "DM";
-    return a;
-}
+using test::localFolder;
 
 constexpr const char* kPassword = "first-Secret-1";
 

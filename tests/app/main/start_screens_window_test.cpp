@@ -34,14 +34,7 @@
 namespace neska {
 namespace start_screens_window_test {
 
-CloudDbAccess localFolder(const std::string& dbName) {
-    CloudDbAccess a;
-    a.dbType = "local-only";
-    a.dbName = dbName;
-    a.dbToken = "local";
-    a.prefixId = "DM";
-    return a;
-}
+using test::localFolder;
 
 // The program's window as it starts, on this device's folder list, with the start-up screens.
 class StartWindowTest : public ::testing::Test {
