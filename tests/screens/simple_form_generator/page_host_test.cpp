@@ -380,18 +380,19 @@ TEST_F(PageHostSessionTest, ABackgroundJobSeesTheWindowsSessionThroughItsOwnConn
 
 enum class HostWait { popup, heldPopup, push, background };
 
-// Waits on the page with a piece of work's read scope open, as a screen's flow must not; what the
-// wait threw is kept as "caught: " and its text, else "answered".
+// Waits on the page with a piece of work's read scope open, as a screen's flow must not, its reads
+// on the folder's SQLite file whatever the engine; what the wait threw is kept as "caught: " and
+// its text, else "answered".
 Task<void> waitInAReadScope(PageRef page, HostWait wait, Trace* trace) {
     try {
         const SqliteService::ReadScope reads;
-        EXPECT_TRUE(ItemLDAO::getByItemIdSync("NONE").ok());
+        EXPECT_TRUE(SqliteService::trySelectSqlSync("SELECT count(*) AS [n] FROM [Item]").ok());
         trace->steps.push_back(SqliteService::ReadScope::holdsReadTransaction() ? "held" : "not held");
         if (wait == HostWait::push) co_await page.push(RouteSettings{"/form", {}});
         else if (wait == HostWait::background) co_await page.runInBackground([] {});
         else co_await page.popup(PopupRequest{"", "Delete it?", {"Yes", "No"}});
         trace->steps.push_back("answered");
-        EXPECT_TRUE(ItemLDAO::getByItemIdSync("NONE").ok());
+        EXPECT_TRUE(SqliteService::trySelectSqlSync("SELECT count(*) AS [n] FROM [Item]").ok());
         trace->steps.push_back(SqliteService::ReadScope::holdsReadTransaction() ? "held" : "not held");
     } catch (const std::logic_error& e) {
         trace->steps.push_back(std::string("caught: ") + e.what());
