@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "logic/services/isolate_tools.h"
+#include "screens/simple_form_generator/task.h"
 
 namespace neska::test {
 
@@ -82,6 +83,9 @@ std::shared_ptr<Held> RecordingPageHost::hold(bool isPush) {
 }
 
 Task<PageResult> RecordingPageHost::push(RouteSettings route) {
+    // The page stack's waits always suspend the flow: a read scope open across one is caught here
+    // as it is there, though the answer comes inline.
+    detail::beforeFlowWait("a flow's wait for a page's answer");
     pushes.push_back(std::move(route));
     Entry entry = next(true);
     switch (entry.step) {
@@ -92,6 +96,7 @@ Task<PageResult> RecordingPageHost::push(RouteSettings route) {
 }
 
 Task<std::string> RecordingPageHost::popup(PopupRequest popup) {
+    detail::beforeFlowWait("a flow's wait for a page's answer");
     popups.push_back(std::move(popup));
     Entry entry = next(false);
     switch (entry.step) {
@@ -120,6 +125,7 @@ void RecordingPageHost::focusField(const std::string& fieldName) { focused.push_
 void RecordingPageHost::toast(const std::string& text) { toasts.push_back(text); }
 
 Task<void> RecordingPageHost::runInBackground(std::function<void()> job) {
+    detail::beforeFlowWait("a flow's wait for a background job");
     ++backgroundJobs;
     const IsolateArgs environment = IsolateTools::createArgsFromEnvironment();
     std::exception_ptr error;

@@ -25,6 +25,9 @@ namespace neska::test {
 // detached, so the flow sees mounted() false and its frame ends and is freed.
 // runInBackground runs the job on a thread of its own, with the session rebuilt from the
 // environment map as background() does, waits for it and rethrows in the flow what it threw.
+// Each wait, answered inline or not, ends the store's read scopes of the thread first, as the
+// window's waits do (detail::beforeFlowWait: a Debug build throws into a flow that waits with one
+// open).
 class RecordingPageHost : public PageHost {
 public:
     RecordingPageHost() = default;

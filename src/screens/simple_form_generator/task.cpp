@@ -1,11 +1,14 @@
 #include "screens/simple_form_generator/task.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QObject>
 #include <QPointer>
 #include <coroutine>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 
 #include "base/services/background_worker.h"
 #include "base/services/log_service.h"
@@ -94,7 +97,27 @@ std::exception_ptr detail::runJobWithSession(const IsolateArgs& environment, std
     return error;
 }
 
+namespace {
+
+// Once for each thread that runs flows (each event dispatcher): when its event loop is about to
+// wait for events, no step of a flow runs, so a read scope still open then belongs to a flow
+// suspended with it and is let go.
+void letGoOfReadScopesAtIdle() {
+    static thread_local QPointer<QAbstractEventDispatcher> watched;
+    if (watched) return;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return;
+    watched = dispatcher;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                     [] { SqliteService::ReadScope::atIdle(); });
+}
+
+}  // namespace
+
+void detail::beforeFlowWait(std::string_view what) { SqliteService::ReadScope::beforeWait(what); }
+
 void spawn(Task<void> flow, FlowError onError) {
+    letGoOfReadScopesAtIdle();
     // The runner's task is dropped at once: an unfinished task runs on and frees itself at its end.
     auto runner = runFlow(std::move(flow), std::move(onError));
     (void)runner;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <qcoro/qcorotask.h>
 
@@ -18,7 +19,9 @@ namespace neska {
 // Rules of a flow (scripts/check-coawait checks the first two):
 // - a coroutine takes its parameters by value, and a coroutine lambda captures nothing;
 // - after every wait that its page can outlive: if (!page.mounted()) co_return;
-// - a slot starts a flow only through spawn(), never by calling it and dropping the task.
+// - a slot starts a flow only through spawn(), never by calling it and dropping the task;
+// - a flow waits only on a task, background(), a page's answer (PageHost) or a signal through
+//   untilSignal() (until_signal.h): these end the store's read scopes before the wait.
 template <typename T = void>
 using Task = QCoro::Task<T>;
 
@@ -27,6 +30,9 @@ using FlowError = std::function<void(const std::string& text)>;
 
 // Starts a flow from a slot. Whatever the flow throws, at once or after a wait, is caught and its
 // text handed to onError (logged when onError is empty); no exception reaches Qt's event loop.
+// From the first spawn on, the thread's event loop also lets go of the store's read scopes each
+// time it is about to wait for events (SqliteService::ReadScope::atIdle): a flow suspended with
+// one open, on whatever it waits for, holds no read transaction while the window idles.
 void spawn(Task<void> flow, FlowError onError);
 
 // Runs job on a worker thread of its own that first rebuilds the calling thread's session (folder,
@@ -46,6 +52,10 @@ Task<T> ready(T value) {
 }
 
 namespace detail {
+// Where a flow is about to wait (what names the wait): the thread's read scopes end, and a Debug
+// build throws std::logic_error into the flow when one was open (SqliteService::ReadScope::beforeWait).
+void beforeFlowWait(std::string_view what);
+
 // The worker's side of a background job: rebuilds the session from the environment map, runs the
 // job and answers what it threw (null when it ended). The job's captures are released here, on the
 // worker's thread, before the flow goes on.

@@ -240,8 +240,10 @@ namespace {
 
 // --- The read transactions of ReadScope ---
 
-// The ReadScopes open on this thread, and the clock of their bound.
+// The ReadScopes open on this thread and still counted (those opened since the last let-go), the
+// let-gos so far, and the clock of their bound.
 thread_local int readScopes = 0;
+thread_local uint64_t readTurn = 0;
 thread_local std::function<std::chrono::steady_clock::time_point()> readClock;
 
 std::chrono::steady_clock::time_point readNow() {
@@ -1531,9 +1533,11 @@ void SqliteService::setInitialImportCheck(bool (*isInitialImportRunning)()) {
     initialImportCheck.store(isInitialImportRunning);
 }
 
-SqliteService::ReadScope::ReadScope() { ++readScopes; }
+SqliteService::ReadScope::ReadScope() : turn_(readTurn) { ++readScopes; }
 
 SqliteService::ReadScope::~ReadScope() {
+    // A scope let go at a wait: the thread counts it no more, and its transactions ended then.
+    if (turn_ != readTurn) return;
     if (--readScopes == 0) endThreadReads();
 }
 
@@ -1544,15 +1548,39 @@ bool SqliteService::ReadScope::holdsReadTransaction(bool isLocal) {
     return c && c->read.open && !sqlite3_get_autocommit(c->db.getHandle());
 }
 
-void SqliteService::ReadScope::beforeWait(std::string_view what) {
+namespace {
+
+// Ends the thread's read transactions and lets go of the scopes still open: true when there were.
+bool letGoOfThreadScopes() {
     endThreadReads();
+    if (readScopes == 0) return false;
+    readScopes = 0;
+    ++readTurn;
+    return true;
+}
+
+}  // namespace
+
+void SqliteService::ReadScope::beforeWait(std::string_view what) {
+    const bool open = letGoOfThreadScopes();
 #ifndef NDEBUG
-    if (readScopes > 0)
+    if (open)
         throw std::logic_error("A read scope of the store is open across " + std::string(what) +
                                ": a piece of work's reads must end before it waits");
 #else
+    (void)open;
     (void)what;
 #endif
+}
+
+void SqliteService::ReadScope::atIdle() {
+    if (!letGoOfThreadScopes()) return;
+    try {
+        LogService::error("A read scope of the store was open while the thread waited for events: a piece of "
+                          "work's reads must end before it waits");
+    } catch (...) {
+        // The event loop that called must go on: the scope is let go all the same.
+    }
 }
 
 void SqliteService::ReadScope::setClockForTest(std::function<std::chrono::steady_clock::time_point()> now) {

@@ -373,10 +373,16 @@ public:
     //     is read, and a checkpoint and the log's new start are never held back longer than that,
     //     also for work that reads for longer or pieces of work that follow each other closely;
     //   - before a wait (the pause between two attempts after a lock, a flow's suspension: see
-    //     beforeWait), when the outermost scope ends, and when the folder is released or closed.
+    //     beforeWait and atIdle), when the outermost scope ends, and when the folder is released or
+    //     closed.
     // Meant for work that runs straight through on its thread, never across a co_await or a user's
     // action. Scopes nest: the outermost one holds the transactions. Durability, locking and every
     // check of a read stay as they are: a read inside a scope fails as it would outside.
+    // A scope that a flow keeps open across a wait anyway (it lives in the flow's frame, and the
+    // thread runs other work until the flow resumes) is let go at the wait, in every build: its
+    // read transactions end, the thread no longer counts it (nor the scopes inside it), and the
+    // flow's reads after the wait run each on its own, as outside a scope, until a scope opened
+    // after the wait; the end of a scope let go changes nothing.
     class ReadScope {
     public:
         static constexpr std::chrono::milliseconds kBound{50};
@@ -390,12 +396,22 @@ public:
         // Whether a read transaction of a scope is open on this thread's connection.
         static bool holdsReadTransaction(bool isLocal = false);
         // Where the thread's work is about to wait (what names the wait): the read transactions of
-        // the thread end now. In a Debug build a scope still open then is a fault of its code:
-        // throws std::logic_error naming the wait (a flow that suspends at a co_await with a scope
-        // open then fails there).
+        // the thread end now, and the scopes still open are let go. Such a scope is a fault of its
+        // code: a Debug build then also throws std::logic_error naming the wait (a flow that
+        // suspends at a co_await with a scope open then fails there).
         static void beforeWait(std::string_view what);
+        // Where the thread's event loop is about to wait for events: no piece of work runs then, so
+        // a scope still open spans a wait that no beforeWait named (a flow suspended on something
+        // else). The read transactions end, the scopes still open are let go, and that fault is
+        // logged. Called by the window thread's event loop (see spawn); never throws.
+        static void atIdle();
         // Test seam: the clock the bound is measured on (null: the steady clock), for this thread.
         static void setClockForTest(std::function<std::chrono::steady_clock::time_point()> now);
+
+    private:
+        // The thread's count of lets-go when the scope opened: a scope let go since is no longer
+        // counted.
+        uint64_t turn_;
     };
 
     // Test seam: called on this thread before each run of a statement with the attempt number.

@@ -378,6 +378,68 @@ TEST_F(PageHostSessionTest, ABackgroundJobSeesTheWindowsSessionThroughItsOwnConn
     EXPECT_EQ(trace.steps, std::vector<std::string>{"job's item read"});
 }
 
+enum class HostWait { popup, heldPopup, push, background };
+
+// Waits on the page with a piece of work's read scope open, as a screen's flow must not, its reads
+// on the folder's SQLite file whatever the engine; what the wait threw is kept as "caught: " and
+// its text, else "answered".
+Task<void> waitInAReadScope(PageRef page, HostWait wait, Trace* trace) {
+    try {
+        const SqliteService::ReadScope reads;
+        EXPECT_TRUE(SqliteService::trySelectSqlSync("SELECT count(*) AS [n] FROM [Item]").ok());
+        trace->steps.push_back(SqliteService::ReadScope::holdsReadTransaction() ? "held" : "not held");
+        if (wait == HostWait::push) co_await page.push(RouteSettings{"/form", {}});
+        else if (wait == HostWait::background) co_await page.runInBackground([] {});
+        else co_await page.popup(PopupRequest{"", "Delete it?", {"Yes", "No"}});
+        trace->steps.push_back("answered");
+        EXPECT_TRUE(SqliteService::trySelectSqlSync("SELECT count(*) AS [n] FROM [Item]").ok());
+        trace->steps.push_back(SqliteService::ReadScope::holdsReadTransaction() ? "held" : "not held");
+    } catch (const std::logic_error& e) {
+        trace->steps.push_back(std::string("caught: ") + e.what());
+    }
+}
+
+// The recording host's waits end the read scopes as the window's do, answered inline or held: a
+// Debug build fails the flow at the wait, a release build lets the scope go there (no read
+// transaction held through the wait, nor by the flow's reads after it); the thread counts no scope
+// afterwards either way.
+TEST_F(PageHostSessionTest, AWaitWithAReadScopeOpenEndsTheScopeAsTheWindowsWaitsDo) {
+    const struct {
+        const char* what;
+        HostWait wait;
+        const char* waitName;
+    } cases[] = {
+        {"a pop-up answered at once", HostWait::popup, "a page's answer"},
+        {"a held pop-up", HostWait::heldPopup, "a page's answer"},
+        {"a push", HostWait::push, "a page's answer"},
+        {"a background job", HostWait::background, "a background job"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Trace trace;
+        RecordingPageHost host;
+        if (c.wait == HostWait::heldPopup) host.holdNextWait();
+        else if (c.wait == HostWait::popup) host.answerPopup("Yes");
+        spawn(waitInAReadScope(host.ref(), c.wait, &trace), recordErrors(&trace));
+        EXPECT_FALSE(SqliteService::ReadScope::isOpen());
+        EXPECT_FALSE(SqliteService::ReadScope::holdsReadTransaction());
+#ifndef NDEBUG
+        EXPECT_EQ(trace.steps, (std::vector<std::string>{"held", std::string("caught: A read scope of the store is open across a flow's wait for ") +
+                                                                   c.waitName + ": a piece of work's reads must end before it waits"}));
+        EXPECT_EQ(host.heldCount(), 0u);
+#else
+        if (c.wait == HostWait::heldPopup) {
+            EXPECT_EQ(trace.steps, std::vector<std::string>{"held"});
+            host.answerHeldPopup("Yes");
+        }
+        EXPECT_EQ(trace.steps, (std::vector<std::string>{"held", "answered", "not held"}));
+#endif
+        EXPECT_TRUE(trace.errors.empty());
+        EXPECT_FALSE(SqliteService::ReadScope::isOpen());
+        EXPECT_FALSE(SqliteService::ReadScope::holdsReadTransaction());
+    }
+}
+
 // A page's subscription to the tables it shows: the sets of its saves arrive queued on the window
 // thread, and nothing arrives once the page has gone.
 class PageHostChangesTest : public test::FolderTest {

@@ -118,13 +118,15 @@ TEST_F(ReadScopeTest, APieceOfWorkReadsOneSnapshotAndTheNextSeesWhatWasCommitted
 // Any other statement ends the read transaction before it runs: a write is committed at once,
 // a transaction of the store's begins as it would without a scope (and is not taken for one to
 // join), a statement that is not a plain read runs on its own; the reads after them take a new
-// snapshot. A wait ends it too.
+// snapshot. A wait ends it too, and lets the scope go: the thread no longer counts it, and the
+// reads after the wait run each on its own, as outside a scope.
 TEST_F(ReadScopeTest, AnyOtherStatementOrAWaitEndsTheReadTransactionFirst) {
     ReadScope scope;
     const struct {
         const char* what;
         std::function<void()> run;
         int64_t committed;
+        bool letsGo = false;
     } cases[] = {
         {"a write",
          [] { EXPECT_EQ(SqliteService::tryExecuteSqlSync("INSERT INTO [Scratch] ([value]) VALUES (?)", {int64_t{7}}), ""); }, 7},
@@ -155,7 +157,7 @@ TEST_F(ReadScopeTest, AnyOtherStatementOrAWaitEndsTheReadTransactionFirst) {
              ReadScope::beforeWait("a test's wait");
 #endif
          },
-         9},
+         9, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,7 +167,71 @@ TEST_F(ReadScopeTest, AnyOtherStatementOrAWaitEndsTheReadTransactionFirst) {
         EXPECT_FALSE(holds());
         EXPECT_EQ(highestOfTheOther(), c.committed);
         EXPECT_EQ(highest(), c.committed);
+        EXPECT_EQ(holds(), !c.letsGo);
+        EXPECT_EQ(ReadScope::isOpen(), !c.letsGo);
+    }
+    // A scope opened after the wait holds its reads again, and its end ends them.
+    {
+        ReadScope next;
+        commit(10);
+        EXPECT_EQ(highest(), 10);
         EXPECT_TRUE(holds());
+    }
+    EXPECT_FALSE(holds());
+}
+
+// Scopes let go at a wait, and those inside them, change nothing at their end, whichever of them
+// and of the scopes opened after the wait ends first (a flow's frame ends after other work ran on
+// its thread); the thread counts only the scopes opened since. The window's idling lets go the
+// same way.
+TEST_F(ReadScopeTest, ScopesLetGoAtAWaitEndWithoutTouchingTheScopesOpenedSince) {
+    auto wait = [] {
+#ifndef NDEBUG
+        EXPECT_THROW(ReadScope::beforeWait("a test's wait"), std::logic_error);
+#else
+        ReadScope::beforeWait("a test's wait");
+#endif
+    };
+    for (const bool atIdle : {false, true}) {
+        SCOPED_TRACE(atIdle ? "at idle" : "at a wait");
+        const int64_t v = atIdle ? 30 : 20;
+        auto outer = std::make_optional<ReadScope>();
+        auto inner = std::make_optional<ReadScope>();
+        highest();
+        ASSERT_TRUE(holds());
+        if (atIdle) ReadScope::atIdle();
+        else wait();
+        EXPECT_FALSE(ReadScope::isOpen());
+        EXPECT_FALSE(holds());
+        commit(v);
+        EXPECT_EQ(highest(), v);
+        EXPECT_FALSE(holds());
+        {
+            // Other work of the thread meanwhile, with its scope, nested or not.
+            ReadScope other;
+            EXPECT_TRUE(ReadScope::isOpen());
+            EXPECT_EQ(highest(), v);
+            EXPECT_TRUE(holds());
+            outer.reset();  // the flow's frame ends inside the other work: its scopes change nothing
+            EXPECT_TRUE(ReadScope::isOpen());
+            commit(v + 1);
+            EXPECT_EQ(highest(), v);
+            EXPECT_TRUE(holds());
+        }
+        EXPECT_FALSE(ReadScope::isOpen());
+        EXPECT_FALSE(holds());
+        ReadScope later;
+        inner.reset();
+        EXPECT_TRUE(ReadScope::isOpen());
+        EXPECT_EQ(highest(), v + 1);
+        EXPECT_TRUE(holds());
+        // The idling lets go of that one too; then a wait finds no scope open, nothing to catch.
+        ReadScope::atIdle();
+        EXPECT_FALSE(holds());
+        EXPECT_FALSE(ReadScope::isOpen());
+        EXPECT_NO_THROW(ReadScope::beforeWait("a test's wait"));
+        EXPECT_EQ(highest(), v + 1);
+        EXPECT_FALSE(holds());
     }
 }
 

@@ -8,12 +8,11 @@
 #include <QMessageBox>
 #include <QString>
 
-#include <qcoro/qcorosignal.h>
-
 #include <utility>
 
 #include "base/services/translation_service.h"
 #include "base/tools/dyn_value.h"
+#include "screens/simple_form_generator/until_signal.h"
 #include "screens/ui_gen/file_save_prompt.h"
 
 namespace neska {
@@ -36,7 +35,7 @@ Task<std::optional<std::string>> askOnce(QPointer<QWidget> over, QString propose
     // A dialog destroyed still open (its window went) answers nothing.
     QObject::connect(dialog, &QObject::destroyed, &answer, &FileSaveDialogAnswer::given);
     dialog->open();
-    co_await qCoro(&answer, &FileSaveDialogAnswer::given);
+    co_await untilSignal(&answer, &FileSaveDialogAnswer::given);
     co_return answer.path;
 }
 
@@ -55,7 +54,7 @@ Task<bool> askReplace(QPointer<QWidget> over, QString path) {
     QObject::connect(box, &QDialog::finished, &answer, &FileSaveDialogAnswer::given);
     QObject::connect(box, &QObject::destroyed, &answer, &FileSaveDialogAnswer::given);
     box->open();
-    co_await qCoro(&answer, &FileSaveDialogAnswer::given);
+    co_await untilSignal(&answer, &FileSaveDialogAnswer::given);
     co_return answer.replace;
 }
 

@@ -4,9 +4,8 @@
 #include <QFileDialog>
 #include <QWidget>
 
-#include <qcoro/qcorosignal.h>
-
 #include "base/services/translation_service.h"
+#include "screens/simple_form_generator/until_signal.h"
 #include "screens/ui_gen/start/ui_gen_dbf_initialize.h"
 
 namespace neska {
@@ -24,7 +23,7 @@ Task<std::optional<std::string>> pickFolder(PageRef context) {
     // A dialog destroyed still open (its window went) answers nothing.
     QObject::connect(dialog, &QObject::destroyed, &answer, &FolderPickerAnswer::given);
     dialog->open();
-    co_await qCoro(&answer, &FolderPickerAnswer::given);
+    co_await untilSignal(&answer, &FolderPickerAnswer::given);
     if (!context.mounted()) co_return std::nullopt;
     co_return answer.path;
 }

@@ -8,14 +8,13 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "logic/plugin/plugin_register.h"
 #include "screens/simple_form_generator/plugin_validation.h"
 #include "screens/simple_form_generator/page_operations.h"
 #include "screens/simple_form_generator/shared_look.h"
+#include "screens/simple_form_generator/until_signal.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
@@ -62,7 +61,7 @@ Task<std::optional<std::string>> QtImagePicker::pickImage(QPointer<QWidget> over
     // A dialog destroyed still open (its window went) answers nothing.
     QObject::connect(dialog, &QObject::destroyed, &answer, &ImagePickerAnswer::given);
     dialog->open();
-    co_await qCoro(&answer, &ImagePickerAnswer::given);
+    co_await untilSignal(&answer, &ImagePickerAnswer::given);
     co_return answer.path;
 }
 

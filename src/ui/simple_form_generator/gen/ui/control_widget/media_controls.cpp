@@ -15,8 +15,6 @@
 #include <cmath>
 #include <utility>
 
-#include <qcoro/qcorosignal.h>
-
 #define ZX_USE_UTF8 1
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ImageView.h>
@@ -30,6 +28,7 @@
 #include "logic/file_sync/azure_sync.h"
 #include "screens/simple_form_generator/media_rules.h"
 #include "screens/simple_form_generator/page_operations.h"
+#include "screens/simple_form_generator/until_signal.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/azure_blob_list.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/text_controls.h"
@@ -428,7 +427,7 @@ Task<void> BarcodeScannerControl::scan(QPointer<BarcodeScannerControl> self) {
         emit answer.given();
     });
     dialog->open();
-    co_await qCoro(&answer, &BarcodeScanAnswer::given);
+    co_await untilSignal(&answer, &BarcodeScanAnswer::given);
     // A control that went, nothing read or a scanner closed without a result: nothing changes.
     if (!self || !answer.code || answer.code->empty()) co_return;
     co_await onValueChanged(self, *answer.code);

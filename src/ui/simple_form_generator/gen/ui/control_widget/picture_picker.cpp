@@ -11,8 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include <qcoro/qcorosignal.h>
-
+#include "screens/simple_form_generator/until_signal.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/image_controls.h"
 
 namespace neska {
@@ -37,7 +36,7 @@ Task<std::optional<std::string>> QtPicturePicker::pick(PictureSource source) {
     // A dialog destroyed still open (its window went) answers nothing.
     QObject::connect(dialog, &QObject::destroyed, &answer, &ImagePickerAnswer::given);
     dialog->open();
-    co_await qCoro(&answer, &ImagePickerAnswer::given);
+    co_await untilSignal(&answer, &ImagePickerAnswer::given);
     co_return answer.path;
 }
 
@@ -58,7 +57,7 @@ Task<std::optional<std::vector<std::string>>> pickFilesDialog(QPointer<QWidget> 
     QObject::connect(dialog, &QDialog::finished, &answer, &ImagePickerAnswer::given);
     QObject::connect(dialog, &QObject::destroyed, &answer, &ImagePickerAnswer::given);
     dialog->open();
-    co_await qCoro(&answer, &ImagePickerAnswer::given);
+    co_await untilSignal(&answer, &ImagePickerAnswer::given);
     std::optional<std::vector<std::string>> paths = *picked;
     co_return paths;
 }

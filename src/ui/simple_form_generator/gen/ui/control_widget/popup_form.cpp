@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <qcoro/qcorosignal.h>
 
 #include "base/services/translation_service.h"
 #include "logic/plugin/plugin_register.h"
 #include "screens/simple_form_generator/plugin_validation.h"
 #include "screens/simple_form_generator/app_text_style.h"
 #include "screens/simple_form_generator/page_operations.h"
+#include "screens/simple_form_generator/until_signal.h"
 #include "ui/simple_form_generator/gen/layout/control_renderer.h"
 #include "ui/simple_form_generator/gen/layout/form_layout_widget.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/field_support.h"
@@ -261,7 +261,7 @@ struct PopUpWidgetFlows {
         PopUpFormDialog* dialog = self->showPop();
         PopUpFormAnswer answer;
         QObject::connect(dialog, &PopUpFormDialog::answered, &answer, &PopUpFormAnswer::given);
-        co_await qCoro(&answer, &PopUpFormAnswer::given);
+        co_await untilSignal(&answer, &PopUpFormAnswer::given);
         if (!self) co_return;
         self->running_ = false;
         // The callbacks may have changed the shown value.

@@ -1,7 +1,6 @@
 #include "ui/simple_form_generator/gen/ui/control_widget/sheet_viewer.h"
 
 #include <QFileDialog>
-#include <qcoro/qcorosignal.h>
 
 #include <QDesktopServices>
 #include <QDir>
@@ -23,6 +22,7 @@
 #include "logic/services/settings/saved_google_sign_in.h"
 #include "screens/simple_form_generator/gen_control_sheet_cell.h"
 #include "screens/simple_form_generator/grid_export.h"
+#include "screens/simple_form_generator/until_signal.h"
 #include "ui/simple_form_generator/gen/ui/control_widget/export_sheet_widget.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
 #include "ui/simple_form_generator/gen/ui/shared/popups.h"
@@ -452,7 +452,7 @@ Task<std::string> NeskaSheetViewerWidget::askExportPath(QPointer<QWidget> over, 
     // A dialog destroyed still open (its window went) answers nothing.
     QObject::connect(dialog, &QObject::destroyed, &answer, &ExportPathAnswer::given);
     dialog->open();
-    co_await qCoro(&answer, &ExportPathAnswer::given);
+    co_await untilSignal(&answer, &ExportPathAnswer::given);
     co_return answer.path;
 }
 

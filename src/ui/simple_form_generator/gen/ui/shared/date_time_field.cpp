@@ -19,9 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include <qcoro/qcorosignal.h>
-
 #include "screens/simple_form_generator/app_text_style.h"
+#include "screens/simple_form_generator/until_signal.h"
 #include "ui/simple_form_generator/gen/ui/shared/app_text.h"
 #include "ui/simple_form_generator/gen/ui/shared/buttons.h"
 #include "ui/simple_form_generator/gen/ui/shared/icon_font.h"
@@ -270,7 +269,7 @@ Task<std::optional<DateTime>> DateFieldDialogs::askDate(QPointer<FormBuilderDate
     dialog->calendar()->setFocus(Qt::OtherFocusReason);
     DateFieldAnswer answer;
     listen(dialog, &answer);
-    co_await qCoro(&answer, &DateFieldAnswer::given);
+    co_await untilSignal(&answer, &DateFieldAnswer::given);
     if (!answer.accepted) co_return std::nullopt;
     co_return DateTime::local(answer.date.year(), answer.date.month(), answer.date.day());
 }
@@ -285,7 +284,7 @@ Task<std::optional<TimeOfDay>> DateFieldDialogs::askTime(QPointer<FormBuilderDat
     dialog->clock()->selectAll();
     DateFieldAnswer answer;
     listen(dialog, &answer);
-    co_await qCoro(&answer, &DateFieldAnswer::given);
+    co_await untilSignal(&answer, &DateFieldAnswer::given);
     if (!answer.accepted) co_return std::nullopt;
     co_return TimeOfDay{answer.time.hour(), answer.time.minute()};
 }
