@@ -46,6 +46,12 @@ public:
     // storing it would empty every column that was not read.
     bool isPartial = false;
 
+    // What the stored record looked like when this copy was read (a fingerprint of its stored
+    // values, marked with the engine that made it), 0 for a record not read from a store. A save
+    // of the copy is refused when the record stored now has another: a save made since by
+    // another program or another copy would otherwise be undone. Each save sets it anew.
+    uint64_t readStamp = 0;
+
     static int64_t toInt(const Json* value, std::string_view key = {});
     static double toDouble(const Json* value, std::string_view key = {});
     static bool toBool(const Json* value, std::string_view key = {});

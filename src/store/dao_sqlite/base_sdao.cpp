@@ -208,7 +208,12 @@ void BaseSDAOCore::deleteAllSync() const {
 }
 
 std::string BaseSDAOCore::saveRecord(BaseConvert& record, bool updateObjectId) const {
-    std::string e = SqliteService::saveObj(record, *dicTable_, updateObjectId);
+    // A copy read from its row is compared with the row as stored now in the transaction that
+    // writes it: no other program's save comes between.
+    std::string e = record.readStamp == 0
+                        ? SqliteService::saveObj(record, *dicTable_, updateObjectId)
+                        : SqliteService::runInTransaction(
+                              [&] { return SqliteService::saveObj(record, *dicTable_, updateObjectId); }, isLocal_);
     if (!e.empty()) LogService::error("Error saving object in " + tableName() + "\n" + e);
     return e;
 }

@@ -1491,6 +1491,16 @@ void note(const std::string& table, bool isLocal, int64_t id, bool whole) {
 
 void ChangeNotes::row(const std::string& table, int64_t id, bool isLocal) { note(table, isLocal, id, false); }
 
+bool ChangeNotes::writtenInTransaction(const std::string& table, int64_t id, bool isLocal) {
+    if (afterWork.depth == 0 || !SqliteService::isOpen()) return false;
+    const SqliteConnection* connection = &SqliteService::get(isLocal);
+    for (const auto& [name, local] : afterWork.wholeTables)
+        if (name == table && local == isLocal) return true;
+    for (auto it = afterWork.changes.rbegin(); it != afterWork.changes.rend(); ++it)
+        if (it->connection == connection && (it->whole || it->id == id) && it->table == table) return true;
+    return false;
+}
+
 void ChangeNotes::inserted(const std::string& table, bool isLocal) {
     if (!SqliteService::isOpen()) return;
     note(table, isLocal, sqlite3_last_insert_rowid(SqliteService::get(isLocal).db.getHandle()), false);
