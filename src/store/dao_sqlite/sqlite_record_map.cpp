@@ -1043,7 +1043,9 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_p
         return counts[at];
     };
     auto* om = record.asStored();
-    const bool stamped = plan.whole;
+    // The stored records of the server tables are stamped; the local records of runs and the log
+    // are written by their own rules.
+    const bool stamped = plan.whole && om != nullptr;
     uint64_t stamp = 0;
     for (const PlanStep& step : plan.steps) {
         const Cell v = cell(step.column);
@@ -1360,7 +1362,7 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
             makeWritePlan(*plan, table, schema);
         // A copy read before another save changed the row would undo that save: what it would
         // write is refused (a copy that writes nothing changes nothing).
-        const bool stamped = isSqliteStamp(record.readStamp);
+        const bool stamped = isSqliteStamp(record.readStamp) && record.asStored() != nullptr;
         bool stale = false;
         uint64_t before = 0;  // the stamp of the row as stored now
         if (stored && stamped) {
@@ -1455,7 +1457,7 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
                 if (batched) TextIndexBatch::noteRow(name, newId);
                 if (updateObjectId) setRecordId(record, newId);
                 // A record saved alone and kept (a form's) is checked at its next save as one read.
-                if (updateObjectId && !currentWriteBatch) restamp(newId);
+                if (updateObjectId && !currentWriteBatch && record.asStored()) restamp(newId);
                 else record.readStamp = 0;
             } else {
                 record.readStamp = 0;

@@ -1790,8 +1790,10 @@ void ObjectDb::put(BaseConvert& record) {
         }
         c.d->setId(record, id);
         // The copy is now the record as stored, for its next save.
-        record.readStamp = RecordCodec::stampOf(bytes, *c.d, c.layout);
-        ws.stamped.push_back({&c, id, before, record.readStamp});
+        if (record.asStored()) {
+            record.readStamp = RecordCodec::stampOf(bytes, *c.d, c.layout);
+            ws.stamped.push_back({&c, id, before, record.readStamp});
+        }
         note(c.d->name, id, false);
     });
 }

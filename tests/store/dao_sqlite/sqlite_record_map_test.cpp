@@ -266,7 +266,8 @@ TEST_F(SqliteRecordMapTest, NewIdsAndUpdates) {
     stray.externalIntId = 77;
     stray.valueAlphas = {"x"};
     ASSERT_EQ(SqliteService::saveObj(stray, codes, true), "");
-    EXPECT_EQ(statements, 3);
+    // The stored row read, the change written, the row read again for the copy's next save.
+    EXPECT_EQ(statements, 4);
     LookupCode back = reread(stray, codes);
     EXPECT_EQ(back.code, "C");
     EXPECT_EQ(back.externalIntId, 77);
