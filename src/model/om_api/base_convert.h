@@ -51,6 +51,9 @@ public:
     // of the copy is refused when the record stored now has another: a save made since by
     // another program or another copy would otherwise be undone. Each save sets it anew.
     uint64_t readStamp = 0;
+    // The local id of the stored record the stamp is of: a copy given another record's id (a
+    // line written over the line stored at its place) is no copy of that record, and unchecked.
+    int64_t readStampId = 0;
 
     static int64_t toInt(const Json* value, std::string_view key = {});
     static double toDouble(const Json* value, std::string_view key = {});

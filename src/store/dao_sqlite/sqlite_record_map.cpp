@@ -1102,6 +1102,7 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_p
     }
     index = -1;
     record.readStamp = stamped ? stampFinish(stamp) : 0;
+    record.readStampId = stamped ? recordId(record) : 0;
     if (om && om->schema().afterRead) {
         fieldName = {};
         om->schema().afterRead(*om);
@@ -1362,7 +1363,8 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
             makeWritePlan(*plan, table, schema);
         // A copy read before another save changed the row would undo that save: what it would
         // write is refused (a copy that writes nothing changes nothing).
-        const bool stamped = isSqliteStamp(record.readStamp) && record.asStored() != nullptr;
+        const bool stamped =
+            isSqliteStamp(record.readStamp) && record.readStampId == id && record.asStored() != nullptr;
         bool stale = false;
         uint64_t before = 0;  // the stamp of the row as stored now
         if (stored && stamped) {
@@ -1377,6 +1379,7 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
         auto restamp = [&](int64_t rowId) {
             auto rows = trySelectSqlSync("SELECT * FROM " + quotedTable + " WHERE [id] = ?", {rowId}, isLocal);
             record.readStamp = rows.ok() && !rows->empty() ? storedRowStamp(*plan, table, record, rows->front()) : 0;
+            record.readStampId = rowId;
             if (record.readStamp != 0 && before != 0 && inTransaction())
                 noteOwnStamp(name, rowId, before, record.readStamp);
         };

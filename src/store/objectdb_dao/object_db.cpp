@@ -738,6 +738,12 @@ void decodeRecord(const State::State& c, int64_t id, std::string_view bytes, Bas
     try {
         if (checked) CheckedRecord::withoutChecksum(bytes).decode(*c.d, c.layout, into);
         else RecordCodec::decode(bytes, *c.d, c.layout, into);
+        // The stored records of the server tables are stamped; the local records of runs and
+        // the log are written by their own rules.
+        if (into.asStored()) {
+            into.readStamp = RecordCodec::stampOf(bytes, *c.d, c.layout);
+            into.readStampId = id;
+        }
     } catch (const RecordFormatError& e) {
         fail(recordError(c, id, e.what()));
     }
@@ -1757,7 +1763,7 @@ void ObjectDb::put(BaseConvert& record) {
                                 : getKV(env, ws.txn, c.data, idKey(id))) {
                 same = *old == bytes;
                 // A copy read before another save changed the record would undo that save.
-                if (RecordCodec::isObjectDbStamp(record.readStamp)) {
+                if (RecordCodec::isObjectDbStamp(record.readStamp) && record.readStampId == id) {
                     before = storedStamp(c, *old, record.readStamp);
                     if (!same && before != 0 && before != record.readStamp &&
                         !stampOfUndonePut(&c, id, record.readStamp, before) && !writtenInThisWrite(c.d->name, id))
@@ -1792,6 +1798,7 @@ void ObjectDb::put(BaseConvert& record) {
         // The copy is now the record as stored, for its next save.
         if (record.asStored()) {
             record.readStamp = RecordCodec::stampOf(bytes, *c.d, c.layout);
+            record.readStampId = id;
             ws.stamped.push_back({&c, id, before, record.readStamp});
         }
         note(c.d->name, id, false);

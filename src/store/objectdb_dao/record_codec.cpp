@@ -605,9 +605,6 @@ CheckedRecord CheckedRecord::withoutChecksum(std::string_view bytes) {
 
 void CheckedRecord::decode(const CollectionDescriptor& d, const StoredLayout& layout, BaseConvert& into) const {
     decodeBody(bodyOf(bytes_), d, layout, into);
-    // The stored records of the server tables are stamped; the local records of runs and the log
-    // are written by their own rules.
-    if (into.asStored()) into.readStamp = RecordCodec::stampOf(bytes_, d, layout);
 }
 
 namespace {
