@@ -844,6 +844,12 @@ uint64_t stampCell(uint64_t h, const Cell& v) {
         case Cell::Kind::null: return stampMix(h, 1);
         case Cell::Kind::integer: return stampMix(stampMix(h, 2), static_cast<uint64_t>(v.i));
         case Cell::Kind::real: {
+            // A number counts by its value: a whole real is the integer (a REAL column's value
+            // answered by a statement's RETURNING is not made real again), -0.0 is 0.
+            if (v.d >= -9.2e18 && v.d <= 9.2e18) {
+                const auto whole = static_cast<int64_t>(v.d);
+                if (static_cast<double>(whole) == v.d) return stampMix(stampMix(h, 2), static_cast<uint64_t>(whole));
+            }
             uint64_t bits = 0;
             std::memcpy(&bits, &v.d, sizeof bits);
             return stampMix(stampMix(h, 3), bits);
@@ -1194,10 +1200,6 @@ struct WritePlan {
     std::vector<const std::string*> written;
     SqlValueViews values;
     MadeTexts made;
-    // How the stamp of a stored row is read from the table's whole rows, made at the first
-    // stored row that a save compares (the rows of "SELECT *" come in one layout).
-    std::optional<ReadPlan> stampPlan;
-    size_t stampColumns = 0;
 };
 
 // The stamps that this thread's saves inside a transaction gave their copies, with the stamp of
@@ -1224,17 +1226,72 @@ bool stampOfOwnSave(const std::string& table, int64_t id, uint64_t copy, uint64_
     return false;
 }
 
-// The stamp of a row of "SELECT *" of the plan's table, or 0 when such a row is not whole.
-uint64_t storedRowStamp(WritePlan& plan, const DicTable& table, const BaseConvert& record, const SqlRow& row) {
-    if (!plan.stampPlan || plan.stampPlan->fields != plan.fields || plan.stampPlan->schema != plan.schema ||
-        plan.stampColumns != row.size()) {
-        plan.stampPlan.emplace();
-        makePlan(*plan.stampPlan, table, record,
-                 [&row](std::string_view name, size_t& next) { return row.position(name, next); });
-        plan.stampColumns = row.size();
+// How the stamps of the whole rows of a table are read, per table and record class, kept by the
+// thread for its next saves (a single save makes no batch plan): a table's rows of "SELECT *" come
+// in one layout while its columns stay (a column added makes another count).
+struct StampPlans {
+    struct Kept {
+        const DicFieldMap* fields = nullptr;
+        size_t fieldCount = 0;
+        const RecordSchema* schema = nullptr;
+        size_t columns = 0;
+        std::vector<std::string> names;  // the row's column names, checked before the plan is used
+        ReadPlan plan;
+    };
+    std::deque<Kept> kept;
+};
+thread_local StampPlans stampPlans;
+constexpr size_t kStampPlans = 64;
+
+// The plan of rows of those column names (count, name(i)).
+template <typename Name>
+const ReadPlan& stampPlanOf(const DicTable& table, const BaseConvert& record, size_t count, Name&& name) {
+    const DicFieldMap& fields = table.fields();
+    const RecordSchema& schema = record.schema();
+    for (const StampPlans::Kept& k : stampPlans.kept) {
+        if (k.fields != &fields || k.fieldCount != fields.size() || k.schema != &schema || k.columns != count)
+            continue;
+        bool same = true;
+        for (size_t i = 0; same && i < count; ++i) same = name(i) == k.names[i];
+        if (same) return k.plan;
     }
-    if (!plan.stampPlan->whole) return 0;
-    return rowStamp(*plan.stampPlan, [&row](int column) { return cellOf(row.at(static_cast<size_t>(column))); });
+    if (stampPlans.kept.size() >= kStampPlans) stampPlans.kept.pop_front();
+    StampPlans::Kept& k = stampPlans.kept.emplace_back();
+    k.fields = &fields;
+    k.fieldCount = fields.size();
+    k.schema = &schema;
+    k.columns = count;
+    for (size_t i = 0; i < count; ++i) k.names.emplace_back(name(i));
+    // The first column of a name, the next one looked at first (a whole row follows the
+    // dictionary's order).
+    const std::vector<std::string>& names = k.names;
+    makePlan(k.plan, table, record, [&names](std::string_view wanted, size_t& next) -> std::optional<size_t> {
+        if (next < names.size() && names[next] == wanted) return next++;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == wanted) {
+                next = i + 1;
+                return i;
+            }
+        return std::nullopt;
+    });
+    return k.plan;
+}
+
+// The stamp of a row of "SELECT *" of the table, or 0 when such a row is not whole.
+uint64_t storedRowStamp(const DicTable& table, const BaseConvert& record, const SqlRow& row) {
+    const std::vector<std::string>& names = row.columnNames();
+    const ReadPlan& plan =
+        stampPlanOf(table, record, names.size(), [&names](size_t i) -> std::string_view { return names[i]; });
+    if (!plan.whole) return 0;
+    return rowStamp(plan, [&row](int column) { return cellOf(row.at(static_cast<size_t>(column))); });
+}
+
+// The same for the row a statement answers (RETURNING *).
+uint64_t returnedRowStamp(const DicTable& table, const BaseConvert& record, const SqlCursor& row) {
+    const ReadPlan& plan = stampPlanOf(table, record, static_cast<size_t>(row.columnCount()),
+                                       [&row](size_t i) { return row.columnName(static_cast<int>(i)); });
+    if (!plan.whole) return 0;
+    return rowStamp(plan, [&row](int column) { return cellOf(row, column); });
 }
 
 void makeWritePlan(WritePlan& plan, const DicTable& table, const RecordSchema& schema) {
@@ -1245,7 +1302,6 @@ void makeWritePlan(WritePlan& plan, const DicTable& table, const RecordSchema& s
     plan.steps.clear();
     plan.insertColumns.clear();
     plan.insertSql.clear();
-    plan.stampPlan.reset();
     // The record is of the class whose members the standard accessors reach (they check it on
     // every call otherwise).
     const bool direct = &schema == &fields.schema() && schema.className == fields.tableName();
@@ -1368,20 +1424,21 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
         bool stale = false;
         uint64_t before = 0;  // the stamp of the row as stored now
         if (stored && stamped) {
-            before = storedRowStamp(*plan, table, record, *stored);
+            before = storedRowStamp(table, record, *stored);
             // A row that this transaction wrote already is this work's own (a head whose rows
             // set its totals): its copy read before the work began goes on.
             stale = before != 0 && before != record.readStamp &&
                     !stampOfOwnSave(name, id, record.readStamp, before) &&
                     !ChangeNotes::writtenInTransaction(name, id, isLocal);
         }
-        // The stamp of the row as this save leaves it, for the copy's next save.
+        // The stamp of the row as this save leaves it (the row its statement answers), for the
+        // copy's next save.
+        uint64_t after = 0;
+        auto returned = [&](const SqlCursor& row) { after = returnedRowStamp(table, record, row); };
         auto restamp = [&](int64_t rowId) {
-            auto rows = trySelectSqlSync("SELECT * FROM " + quotedTable + " WHERE [id] = ?", {rowId}, isLocal);
-            record.readStamp = rows.ok() && !rows->empty() ? storedRowStamp(*plan, table, record, rows->front()) : 0;
-            record.readStampId = rowId;
-            if (record.readStamp != 0 && before != 0 && inTransaction())
-                noteOwnStamp(name, rowId, before, record.readStamp);
+            record.readStamp = after;
+            record.readStampId = after != 0 ? rowId : 0;
+            if (after != 0 && before != 0 && inTransaction()) noteOwnStamp(name, rowId, before, after);
         };
 
         // The statement's columns as they come (those an insert writes, those an update
@@ -1444,7 +1501,12 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
                 plan->insertSql = std::move(sql);
                 plan->insertColumns = written;
             }
-            if (std::string e = tryExecuteViewsSync(plan->insertSql, values, isLocal); !e.empty()) return e;
+            // A record saved alone and kept (a form's) is checked at its next save as one read.
+            const bool stampNew = updateObjectId && !currentWriteBatch && record.asStored();
+            if (std::string e = stampNew ? tryExecuteViewsSync(plan->insertSql + " RETURNING *", values, isLocal, returned)
+                                         : tryExecuteViewsSync(plan->insertSql, values, isLocal);
+                !e.empty())
+                return e;
             ChangeNotes::inserted(name, isLocal);
             const bool batched = TextIndexBatch::isOpen(name);
             if (updateObjectId || batched) {
@@ -1459,8 +1521,7 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
                 }
                 if (batched) TextIndexBatch::noteRow(name, newId);
                 if (updateObjectId) setRecordId(record, newId);
-                // A record saved alone and kept (a form's) is checked at its next save as one read.
-                if (updateObjectId && !currentWriteBatch && record.asStored()) restamp(newId);
+                if (stampNew) restamp(newId);
                 else record.readStamp = 0;
             } else {
                 record.readStamp = 0;
@@ -1489,9 +1550,10 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
             sql += *written[i];
             sql += "=?";
         }
-        sql += " WHERE [id]=?;";
+        sql += stamped ? " WHERE [id]=? RETURNING *;" : " WHERE [id]=?;";
         values.push_back(SqlValueView::ofInteger(id));
-        std::string e = tryExecuteViewsSync(sql, values, isLocal);
+        std::string e = stamped ? tryExecuteViewsSync(sql, values, isLocal, returned)
+                                : tryExecuteViewsSync(sql, values, isLocal);
         if (e.empty()) {
             ChangeNotes::row(name, id, isLocal);
             if (stamped) restamp(id);

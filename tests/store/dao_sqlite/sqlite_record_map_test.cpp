@@ -266,8 +266,7 @@ TEST_F(SqliteRecordMapTest, NewIdsAndUpdates) {
     stray.externalIntId = 77;
     stray.valueAlphas = {"x"};
     ASSERT_EQ(SqliteService::saveObj(stray, codes, true), "");
-    // The stored row read, the change written, the row read again for the copy's next save.
-    EXPECT_EQ(statements, 4);
+    EXPECT_EQ(statements, 3);
     LookupCode back = reread(stray, codes);
     EXPECT_EQ(back.code, "C");
     EXPECT_EQ(back.externalIntId, 77);
