@@ -18,6 +18,7 @@
 #include "base/tools/string_tools.h"
 #include "model/dictionary/dic_table.h"
 #include "model/dictionary/filter_grammar.h"
+#include "model/om_api/base_convert.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "store/dao_sqlite/text_index_batch.h"
