@@ -1,11 +1,19 @@
 #include "base/services/session_service.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <uuid/uuid.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "base/services/file_tools.h"
@@ -38,6 +46,86 @@ ProcessValues& processValues() {
 
 // The id generator is shared by every thread of the process, so two threads never make the same id.
 std::mutex lastIdMutex;
+
+// The ids of a company folder are reserved across the programs that make them in it (a second
+// window on the folder, the headless sending, their workers): the file kIdsFile in the folder holds
+// the millisecond of the last id any of them made, read and written under a lock of the file.
+constexpr const char* kIdsFile = "ids.lock";
+// A last id this far ahead of the clock means that the clock went back: the next millisecond after
+// it is taken at once rather than waited for.
+constexpr int64_t kClockBackMs = 50;
+constexpr int64_t kDayMs = 24 * 3600 * 1000;
+
+// The file of the folder's ids, opened once per process (again after a fork, whose child has
+// locks of its own), guarded by lastIdMutex.
+struct IdsFile {
+    std::string path;
+    int fd = -1;
+    pid_t pid = 0;
+
+    void close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        path.clear();
+    }
+    // The open file of that folder, or -1 when it cannot be opened (the process alone then
+    // keeps its ids apart).
+    int open(const std::filesystem::path& folder) {
+        const std::string wanted = (folder / kIdsFile).string();
+        if (fd >= 0 && path == wanted && pid == ::getpid()) return fd;
+        if (fd >= 0 && pid != ::getpid()) fd = -1;  // the parent's descriptor stays the parent's
+        close();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) return -1;
+        fd = ::open(wanted.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) return -1;
+        path = wanted;
+        pid = ::getpid();
+        return fd;
+    }
+};
+IdsFile idsFile;
+
+// A lock of the whole file for the process (record locks: a forked child does not share them, and
+// the threads of the process are kept apart by lastIdMutex).
+bool lockFile(int fd, short type) {
+    struct flock l {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 0;
+    while (::fcntl(fd, F_SETLKW, &l) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+std::optional<int64_t> readLastMs(int fd) {
+    unsigned char b[8] = {};
+    const ssize_t n = ::pread(fd, b, sizeof b, 0);
+    if (n != static_cast<ssize_t>(sizeof b)) return std::nullopt;
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
+    return static_cast<int64_t>(v);
+}
+
+bool writeLastMs(int fd, int64_t ms) {
+    unsigned char b[8];
+    auto v = static_cast<uint64_t>(ms);
+    for (unsigned char& c : b) {
+        c = static_cast<unsigned char>(v & 0xFF);
+        v >>= 8;
+    }
+    return ::pwrite(fd, b, sizeof b, 0) == static_cast<ssize_t>(sizeof b);
+}
+
+// The folder of the selected access, when the root folder is known and it exists.
+std::optional<std::filesystem::path> idsFolder(const std::optional<CloudDbAccess>& access) {
+    if (!access || access->dbName.empty() || !FileTools::isPlainName(access->dbName)) return std::nullopt;
+    const std::optional<std::filesystem::path> root = FileTools::rememberedRootDir();
+    if (!root) return std::nullopt;
+    return *root / access->dbName;
+}
 std::string lastId;
 
 struct SessionState {
@@ -226,12 +314,34 @@ std::string SessionService::getId(bool isDebug) {
     static const int64_t baseMs = DateTime::local(2020, 1, 1).millisecondsSinceEpoch();
     const auto& access = apiParam().cloudDbAccess;
     std::string prefix = access ? access->prefixId : std::string();
+    const std::optional<std::filesystem::path> folder = idsFolder(access);
     std::lock_guard lock(lastIdMutex);
+    // The folder's last id, reserved by this process while it makes its own.
+    const int fd = folder ? idsFile.open(*folder) : -1;
+    const bool shared = fd >= 0 && lockFile(fd, F_WRLCK);
+    struct Unlock {
+        int fd;
+        bool locked;
+        ~Unlock() {
+            if (locked) lockFile(fd, F_UNLCK);
+        }
+    } unlock{fd, shared};
+    const std::optional<int64_t> folderLast = shared ? readLastMs(fd) : std::nullopt;
     while (true) {
         int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
         int64_t ms = nowMs - baseMs;
+        // A last id more than a day ahead is no id of this clock (a damaged file): the clock rules.
+        if (folderLast && ms <= *folderLast && *folderLast - ms < kDayMs) {
+            // Another program made an id of this millisecond (or a later one: the clock went back).
+            if (*folderLast - ms < kClockBackMs) {
+                LogService::verbose(" -> getUid sleep 1ms");
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            ms = *folderLast + 1;
+        }
         if (isDebug) LogService::info("getUid " + std::to_string(ms));
         std::string id = prefix + encodeIdCode(ms, isDebug);
         if (id == lastId) {
@@ -239,6 +349,7 @@ std::string SessionService::getId(bool isDebug) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
+        if (shared && !writeLastMs(fd, ms)) LogService::error("The folder's last id could not be written to " + idsFile.path);
         lastId = id;
         if (isDebug) LogService::info("  -> " + id);
         return id;

@@ -372,6 +372,7 @@ std::string SyncServiceExport::_exportDocuments(const ApiParam& apiParam, Synchr
             continue;
         }
         Doc marked = doc;
+        marked.readStamp = 0;  // the export's mark follows its own rules
         marked.synchronizeError = "Journal " + doc.journalId + " not found";
         LogService::error(TS::lArgs("2785^Error exporting document {0}:\n{1}",
                                     {DocLDAO::getJnlNumber(doc), marked.synchronizeError}));

@@ -46,6 +46,15 @@ public:
     // storing it would empty every column that was not read.
     bool isPartial = false;
 
+    // What the stored record looked like when this copy was read (a fingerprint of its stored
+    // values, marked with the engine that made it), 0 for a record not read from a store. A save
+    // of the copy is refused when the record stored now has another: a save made since by
+    // another program or another copy would otherwise be undone. Each save sets it anew.
+    uint64_t readStamp = 0;
+    // The local id of the stored record the stamp is of: a copy given another record's id (a
+    // line written over the line stored at its place) is no copy of that record, and unchecked.
+    int64_t readStampId = 0;
+
     static int64_t toInt(const Json* value, std::string_view key = {});
     static double toDouble(const Json* value, std::string_view key = {});
     static bool toBool(const Json* value, std::string_view key = {});

@@ -136,6 +136,9 @@ void storePage(const ServerTableDescriptor<R>& d, ImportArgs& args, const std::v
         Result<std::optional<R>> found = d.local.getLocalObject(record);
         if (!found.ok()) failLocal("getLocalObject", found.error());
         std::optional<R> local = std::move(found).value();
+        // What the import writes over the local record follows its own rules (the conflicts
+        // above): no save of it is refused as one of a copy read before another save.
+        if (local) local->readStamp = 0;
         if (local) record.id = local->id;
         const bool busy = local && (local->isToSynchronize || (d.local.isOpenForEdit && d.local.isOpenForEdit(*local)));
         const std::string sqlid = " (sqlid=" + std::to_string(record.externalIntId) + ")";

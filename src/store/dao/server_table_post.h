@@ -167,6 +167,7 @@ std::optional<std::vector<R>> ServerTableEngine<R>::postList(const Descriptor& d
             if (!records[i].deleted) continue;
             if (!d.hasServerDelete && records[i].externalIntId > 0) continue;
             records[i].isToSynchronize = false;
+            records[i].readStamp = 0;  // the export's mark follows its own rules
             std::string error = d.local.justSaveSync(records[i]);
             if (!error.empty()) {
                 LogService::error(table.recordName + " " + records[i].toString(true) + " " + error);
@@ -333,7 +334,10 @@ std::vector<R> ServerTableEngine<R>::_updateListInStore(const Descriptor& d, std
 template <typename R>
 std::string ServerTableEngine<R>::_writeBack(const Descriptor& d, const R* asRead, R& record) {
     // Without a read by id the sent copy is all there is.
-    if (!d.local.getStored || !asRead) return d.local.justSaveSync(record);
+    if (!d.local.getStored || !asRead) {
+        record.readStamp = 0;  // the export's write-back follows its own rules
+        return d.local.justSaveSync(record);
+    }
     // Only what the server answered goes onto the stored record, read again under the write
     // lock: a local save made while the post was on its way is kept and stays marked.
     auto work = [&]() -> std::string {

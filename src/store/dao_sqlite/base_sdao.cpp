@@ -18,6 +18,7 @@
 #include "base/tools/string_tools.h"
 #include "model/dictionary/dic_table.h"
 #include "model/dictionary/filter_grammar.h"
+#include "model/om_api/base_convert.h"
 #include "store/dao_sqlite/sqlite_record_map.h"
 #include "store/dao_sqlite/sqlite_schema.h"
 #include "store/dao_sqlite/text_index_batch.h"
@@ -208,7 +209,12 @@ void BaseSDAOCore::deleteAllSync() const {
 }
 
 std::string BaseSDAOCore::saveRecord(BaseConvert& record, bool updateObjectId) const {
-    std::string e = SqliteService::saveObj(record, *dicTable_, updateObjectId);
+    // A copy read from its row is compared with the row as stored now in the transaction that
+    // writes it: no other program's save comes between.
+    std::string e = record.readStamp == 0
+                        ? SqliteService::saveObj(record, *dicTable_, updateObjectId)
+                        : SqliteService::runInTransaction(
+                              [&] { return SqliteService::saveObj(record, *dicTable_, updateObjectId); }, isLocal_);
     if (!e.empty()) LogService::error("Error saving object in " + tableName() + "\n" + e);
     return e;
 }

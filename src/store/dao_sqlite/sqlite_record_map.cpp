@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <cstddef>
 #include <deque>
 #include <map>
@@ -30,6 +31,7 @@
 #include "base/services/log_service.h"
 #include "base/services/translation_service.h"
 #include "store/services/change_feed.h"
+#include "store/services/save_conflict.h"
 #include "store/services/store_faults.h"
 #include "store/services/sqlite_service.h"
 #include "store/services/sqlite_cursor_value.h"
@@ -696,6 +698,8 @@ struct PlanStep {
     bool list = false;
     bool sizedByData = false;
     std::ptrdiff_t offset = 0;
+    // A column that the save never writes (its setter does): left out of the row's stamp.
+    bool unstamped = false;
 };
 
 struct ReadPlan {
@@ -713,7 +717,39 @@ struct ReadPlan {
     // among the folder's counts, found when the plan is made rather than at every row.
     std::vector<const std::string*> countKeys;
     std::vector<int> countSlots;
+    // Whether the plan reads every stored column of the record (the fields, the id, the common
+    // columns): only such a read gives the record the stamp of its row.
+    bool whole = false;
 };
+
+// --- The stamp of a row ---
+
+// A fingerprint of the stored values of a whole row, in the order of its read plan's steps,
+// marked as the SQLite engine's (the object database marks its own otherwise): two rows of other
+// values have two stamps but by a chance of one in 2^62.
+constexpr uint64_t kSqliteStampMark = uint64_t{1} << 63;
+constexpr uint64_t kStampMarks = uint64_t{3} << 62;
+bool isSqliteStamp(uint64_t stamp) { return (stamp & kStampMarks) == kSqliteStampMark; }
+
+constexpr uint64_t kStampK1 = 0x9E3779B97F4A7C15ULL;
+constexpr uint64_t kStampK2 = 0xC2B2AE3D27D4EB4FULL;
+
+inline uint64_t stampMix(uint64_t h, uint64_t v) {
+    h ^= v * kStampK1;
+    h = (h << 31) | (h >> 33);
+    return h * kStampK2;
+}
+
+uint64_t stampCell(uint64_t h, const Cell& v);
+
+uint64_t stampFinish(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    h ^= h >> 33;
+    return (h & ~kStampMarks) | kSqliteStampMark;
+}
 
 // The types of the accessors bindStandardAccessors gives: a field whose accessors are those may
 // be written straight into its member, as they would write it; a field with its own goes through them.
@@ -744,13 +780,18 @@ void makePlan(ReadPlan& plan, const DicTable& table, const BaseConvert& sample, 
     const bool direct = &schema == &fields.schema() && schema.className == fields.tableName();
     const StandardAccessors& standard = standardAccessors();
     size_t next = 0;  // the columns of a whole row follow the dictionary's order
+    bool whole = true;
     for (size_t i = 0; i < fields.size(); ++i) {
         const DicField& f = fields[i];
         if (f.isComputed()) continue;
         const std::optional<size_t> column = find(f.name, next);
-        if (!column) continue;
+        if (!column) {
+            whole = false;
+            continue;
+        }
         PlanStep step{PlanStep::What::field, static_cast<int>(*column), i};
         step.name = f.name;
+        step.unstamped = SqliteSchema::isWrittenByItsSetterOnly(table.name, f.name);
         step.list = f.isList();
         step.sizedByData = f.repeatCountKey == "0";
         const FieldInfo* info = schema.find(f.name);
@@ -781,15 +822,64 @@ void makePlan(ReadPlan& plan, const DicTable& table, const BaseConvert& sample, 
     if (const std::optional<size_t> id = find("id", next)) {
         plan.steps.push_back({PlanStep::What::id, static_cast<int>(*id), 0});
         plan.idColumn = static_cast<int>(*id);
+    } else {
+        whole = false;
     }
     // A store that selected part of the row leaves the common fields it did not select.
     auto common = [&](const auto& columns) {
-        for (size_t i = 0; i < std::size(columns); ++i)
+        for (size_t i = 0; i < std::size(columns); ++i) {
             if (const std::optional<size_t> c = find(columns[i].name, next))
                 plan.steps.push_back({PlanStep::What::common, static_cast<int>(*c), i});
+            else
+                whole = false;
+        }
     };
     if (plan.set == SqliteSchema::CommonSet::admin) common(kAdminCommon);
     else if (plan.set == SqliteSchema::CommonSet::server) common(kServerCommon);
+    plan.whole = whole;
+}
+
+uint64_t stampCell(uint64_t h, const Cell& v) {
+    switch (v.kind) {
+        case Cell::Kind::null: return stampMix(h, 1);
+        case Cell::Kind::integer: return stampMix(stampMix(h, 2), static_cast<uint64_t>(v.i));
+        case Cell::Kind::real: {
+            // A number counts by its value: a whole real is the integer (a REAL column's value
+            // answered by a statement's RETURNING is not made real again), -0.0 is 0.
+            if (v.d >= -9.2e18 && v.d <= 9.2e18) {
+                const auto whole = static_cast<int64_t>(v.d);
+                if (static_cast<double>(whole) == v.d) return stampMix(stampMix(h, 2), static_cast<uint64_t>(whole));
+            }
+            uint64_t bits = 0;
+            std::memcpy(&bits, &v.d, sizeof bits);
+            return stampMix(stampMix(h, 3), bits);
+        }
+        default: break;
+    }
+    // A text (or the bytes of a blob): its length, then its bytes eight at a time.
+    const std::string_view t = v.s;
+    h = stampMix(h, (uint64_t{4} << 56) ^ t.size());
+    size_t i = 0;
+    for (; i + 8 <= t.size(); i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, t.data() + i, 8);
+        h = stampMix(h, w);
+    }
+    if (i < t.size()) {
+        uint64_t w = 0;
+        std::memcpy(&w, t.data() + i, t.size() - i);
+        h = stampMix(h, w);
+    }
+    return h;
+}
+
+// The stamp of a row read through a whole plan, cell(column) giving each value.
+template <typename CellAt>
+uint64_t rowStamp(const ReadPlan& plan, CellAt&& cell) {
+    uint64_t h = 0;
+    for (const PlanStep& step : plan.steps)
+        if (!step.unstamped) h = stampCell(h, cell(step.column));
+    return stampFinish(h);
 }
 
 const StandardAccessors& standardAccessors() {
@@ -959,8 +1049,13 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_p
         return counts[at];
     };
     auto* om = record.asStored();
+    // The stored records of the server tables are stamped; the local records of runs and the log
+    // are written by their own rules.
+    const bool stamped = plan.whole && om != nullptr;
+    uint64_t stamp = 0;
     for (const PlanStep& step : plan.steps) {
         const Cell v = cell(step.column);
+        if (stamped && !step.unstamped) stamp = stampCell(stamp, v);
         index = -1;
         if (step.what == PlanStep::What::id) {
             fieldName = "id";
@@ -1012,6 +1107,8 @@ void readWithPlan(BaseConvert& record, const ReadPlan& plan, const std::shared_p
         });
     }
     index = -1;
+    record.readStamp = stamped ? stampFinish(stamp) : 0;
+    record.readStampId = stamped ? recordId(record) : 0;
     if (om && om->schema().afterRead) {
         fieldName = {};
         om->schema().afterRead(*om);
@@ -1104,6 +1201,98 @@ struct WritePlan {
     SqlValueViews values;
     MadeTexts made;
 };
+
+// The stamps that this thread's saves inside a transaction gave their copies, with the stamp of
+// the row each replaced (the last ones): a copy saved in a transaction that was then rolled back
+// or run again holds the stamp of a row that was never stored, over the row it did read.
+struct OwnStamp {
+    std::string table;
+    int64_t id = 0;
+    uint64_t before = 0;
+    uint64_t after = 0;
+};
+thread_local std::deque<OwnStamp> ownStamps;
+constexpr size_t kOwnStamps = 4096;
+
+void noteOwnStamp(const std::string& table, int64_t id, uint64_t before, uint64_t after) {
+    ownStamps.push_back({table, id, before, after});
+    if (ownStamps.size() > kOwnStamps) ownStamps.pop_front();
+}
+
+// Whether the copy's stamp is one that a save of this thread gave it over the row stored now.
+bool stampOfOwnSave(const std::string& table, int64_t id, uint64_t copy, uint64_t stored) {
+    for (auto it = ownStamps.rbegin(); it != ownStamps.rend(); ++it)
+        if (it->id == id && it->after == copy && it->table == table) return it->before == stored;
+    return false;
+}
+
+// How the stamps of the whole rows of a table are read, per table and record class, kept by the
+// thread for its next saves (a single save makes no batch plan): a table's rows of "SELECT *" come
+// in one layout while its columns stay (a column added makes another count).
+struct StampPlans {
+    struct Kept {
+        const DicFieldMap* fields = nullptr;
+        size_t fieldCount = 0;
+        const RecordSchema* schema = nullptr;
+        size_t columns = 0;
+        std::vector<std::string> names;  // the row's column names, checked before the plan is used
+        ReadPlan plan;
+    };
+    std::deque<Kept> kept;
+};
+thread_local StampPlans stampPlans;
+constexpr size_t kStampPlans = 64;
+
+// The plan of rows of those column names (count, name(i)).
+template <typename Name>
+const ReadPlan& stampPlanOf(const DicTable& table, const BaseConvert& record, size_t count, Name&& name) {
+    const DicFieldMap& fields = table.fields();
+    const RecordSchema& schema = record.schema();
+    for (const StampPlans::Kept& k : stampPlans.kept) {
+        if (k.fields != &fields || k.fieldCount != fields.size() || k.schema != &schema || k.columns != count)
+            continue;
+        bool same = true;
+        for (size_t i = 0; same && i < count; ++i) same = name(i) == k.names[i];
+        if (same) return k.plan;
+    }
+    if (stampPlans.kept.size() >= kStampPlans) stampPlans.kept.pop_front();
+    StampPlans::Kept& k = stampPlans.kept.emplace_back();
+    k.fields = &fields;
+    k.fieldCount = fields.size();
+    k.schema = &schema;
+    k.columns = count;
+    for (size_t i = 0; i < count; ++i) k.names.emplace_back(name(i));
+    // The first column of a name, the next one looked at first (a whole row follows the
+    // dictionary's order).
+    const std::vector<std::string>& names = k.names;
+    makePlan(k.plan, table, record, [&names](std::string_view wanted, size_t& next) -> std::optional<size_t> {
+        if (next < names.size() && names[next] == wanted) return next++;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == wanted) {
+                next = i + 1;
+                return i;
+            }
+        return std::nullopt;
+    });
+    return k.plan;
+}
+
+// The stamp of a row of "SELECT *" of the table, or 0 when such a row is not whole.
+uint64_t storedRowStamp(const DicTable& table, const BaseConvert& record, const SqlRow& row) {
+    const std::vector<std::string>& names = row.columnNames();
+    const ReadPlan& plan =
+        stampPlanOf(table, record, names.size(), [&names](size_t i) -> std::string_view { return names[i]; });
+    if (!plan.whole) return 0;
+    return rowStamp(plan, [&row](int column) { return cellOf(row.at(static_cast<size_t>(column))); });
+}
+
+// The same for the row a statement answers (RETURNING *).
+uint64_t returnedRowStamp(const DicTable& table, const BaseConvert& record, const SqlCursor& row) {
+    const ReadPlan& plan = stampPlanOf(table, record, static_cast<size_t>(row.columnCount()),
+                                       [&row](size_t i) { return row.columnName(static_cast<int>(i)); });
+    if (!plan.whole) return 0;
+    return rowStamp(plan, [&row](int column) { return cellOf(row, column); });
+}
 
 void makeWritePlan(WritePlan& plan, const DicTable& table, const RecordSchema& schema) {
     const DicFieldMap& fields = table.fields();
@@ -1225,6 +1414,32 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
             if (!rows->empty()) stored = rows->front();
         }
         const bool insert = !stored;
+        const DicFieldMap& fields = table.fields();
+        if (plan->fields != &fields || plan->fieldCount != fields.size() || plan->schema != &schema)
+            makeWritePlan(*plan, table, schema);
+        // A copy read before another save changed the row would undo that save: what it would
+        // write is refused (a copy that writes nothing changes nothing).
+        const bool stamped =
+            isSqliteStamp(record.readStamp) && record.readStampId == id && record.asStored() != nullptr;
+        bool stale = false;
+        uint64_t before = 0;  // the stamp of the row as stored now
+        if (stored && stamped) {
+            before = storedRowStamp(table, record, *stored);
+            // A row that this transaction wrote already is this work's own (a head whose rows
+            // set its totals): its copy read before the work began goes on.
+            stale = before != 0 && before != record.readStamp &&
+                    !stampOfOwnSave(name, id, record.readStamp, before) &&
+                    !ChangeNotes::writtenInTransaction(name, id, isLocal);
+        }
+        // The stamp of the row as this save leaves it (the row its statement answers), for the
+        // copy's next save.
+        uint64_t after = 0;
+        auto returned = [&](const SqlCursor& row) { after = returnedRowStamp(table, record, row); };
+        auto restamp = [&](int64_t rowId) {
+            record.readStamp = after;
+            record.readStampId = after != 0 ? rowId : 0;
+            if (after != 0 && before != 0 && inTransaction()) noteOwnStamp(name, rowId, before, after);
+        };
 
         // The statement's columns as they come (those an insert writes, those an update
         // changes), with their values in the same order, bound in place.
@@ -1243,9 +1458,6 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
             if (!insert) changed.push_back(c.name);
             values.push_back(c.value);
         };
-        const DicFieldMap& fields = table.fields();
-        if (plan->fields != &fields || plan->fieldCount != fields.size() || plan->schema != &schema)
-            makeWritePlan(*plan, table, schema);
         for (const WriteStep& step : plan->steps) {
             const DicField& f = fields[step.index];
             Column c = [&]() {
@@ -1289,7 +1501,12 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
                 plan->insertSql = std::move(sql);
                 plan->insertColumns = written;
             }
-            if (std::string e = tryExecuteViewsSync(plan->insertSql, values, isLocal); !e.empty()) return e;
+            // A record saved alone and kept (a form's) is checked at its next save as one read.
+            const bool stampNew = updateObjectId && !currentWriteBatch && record.asStored();
+            if (std::string e = stampNew ? tryExecuteViewsSync(plan->insertSql + " RETURNING *", values, isLocal, returned)
+                                         : tryExecuteViewsSync(plan->insertSql, values, isLocal);
+                !e.empty())
+                return e;
             ChangeNotes::inserted(name, isLocal);
             const bool batched = TextIndexBatch::isOpen(name);
             if (updateObjectId || batched) {
@@ -1304,11 +1521,20 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
                 }
                 if (batched) TextIndexBatch::noteRow(name, newId);
                 if (updateObjectId) setRecordId(record, newId);
+                if (stampNew) restamp(newId);
+                else record.readStamp = 0;
+            } else {
+                record.readStamp = 0;
             }
             return "";
         }
 
         if (written.empty()) return "";
+        if (stale) {
+            LogService::info("SqliteService.save(" + describe(record) + ") in " + name +
+                             ": the row was changed by another save since it was read");
+            return TS::l(kChangedElsewhere);
+        }
         // A change of a searched text is indexed again at the batch's end.
         if (TextIndexBatch::isOpen(name)) {
             const std::optional<SqliteSchema::TextIndex> index = SqliteSchema::textIndex(name);
@@ -1324,10 +1550,14 @@ std::string SqliteService::saveObj(BaseConvert& record, const DicTable& table, b
             sql += *written[i];
             sql += "=?";
         }
-        sql += " WHERE [id]=?;";
+        sql += stamped ? " WHERE [id]=? RETURNING *;" : " WHERE [id]=?;";
         values.push_back(SqlValueView::ofInteger(id));
-        std::string e = tryExecuteViewsSync(sql, values, isLocal);
-        if (e.empty()) ChangeNotes::row(name, id, isLocal);
+        std::string e = stamped ? tryExecuteViewsSync(sql, values, isLocal, returned)
+                                : tryExecuteViewsSync(sql, values, isLocal);
+        if (e.empty()) {
+            ChangeNotes::row(name, id, isLocal);
+            if (stamped) restamp(id);
+        }
         return e;
     } catch (const std::exception& e) {
         std::string text = "Error SqliteService.save(" + describe(record) + ") table: '" + name + "'\n" + e.what() +

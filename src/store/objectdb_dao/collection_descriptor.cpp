@@ -216,6 +216,8 @@ CollectionDescriptor CollectionDescriptor::fromSchema(const RecordSchema& schema
             throw std::invalid_argument("search text of " + d.name + " over " + name + ", which holds no text");
         d.searchText.push_back(static_cast<size_t>(n));
     }
+    // The item's order flag: the order computation's setter writes it, a save keeps it.
+    if (d.name == "Item") d.unstamped = d.number("isOrderComputed");
     d.defaults = make();
     return d;
 }

@@ -111,6 +111,9 @@ struct CollectionDescriptor {
     // that looks for a text in every record without reading the records
     // (ObjectDb::searchTextCandidates). Empty: the collection keeps none.
     std::vector<size_t> searchText;
+    // The property that only its setter writes (a save keeps the stored value), left out of a
+    // record's stamp; -1: none.
+    int unstamped = -1;
 
     // The search text's name in the file's list of built indexes ("" without one).
     std::string searchTextName() const;

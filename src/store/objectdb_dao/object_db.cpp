@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "store/objectdb_dao/page_check.h"
 #include "store/objectdb_dao/record_codec.h"
 #include "store/services/change_feed.h"
+#include "store/services/save_conflict.h"
 
 namespace neska {
 
@@ -208,6 +210,16 @@ struct WriteState {
     std::map<std::string, NextId> nextIds;
     std::vector<std::pair<std::string, std::function<void()>>> onCommit;
     std::vector<std::function<void()>> onEnd;
+    // The stamps that the puts of the transaction gave their records (BaseConvert::readStamp),
+    // with the stamp of the record each replaced: a record of a transaction that did not commit
+    // keeps the stamp of what it did not store.
+    struct Stamped {
+        const void* collection = nullptr;
+        int64_t id = 0;
+        uint64_t before = 0;
+        uint64_t after = 0;
+    };
+    std::vector<Stamped> stamped;
     // The stored bytes of the record that ObjectDb::property last read in the transaction, kept
     // until the next write: a put of that record that follows (a row whose journal type was read
     // first) compares with them instead of looking the record up again.
@@ -224,6 +236,38 @@ struct WriteState {
     } lastRead;
 };
 thread_local WriteState ws;
+// The stamps of the puts of this thread's transactions that did not commit (the last ones): a
+// copy that one of them stamped still holds the record as stored before it.
+thread_local std::deque<WriteState::Stamped> undoneStamps;
+constexpr size_t kUndoneStamps = 4096;
+
+// The stamp of stored bytes, 0 for a record that cannot be read (none to compare with; a copy
+// that differs is checked whole).
+uint64_t storedStamp(const State::State& c, std::string_view bytes, uint64_t copy) {
+    try {
+        const uint64_t stamp = RecordCodec::stampOf(bytes, *c.d, c.layout);
+        if (stamp != copy && !RecordCodec::check(bytes).empty()) return 0;
+        return stamp;
+    } catch (const RecordFormatError&) {
+        return 0;
+    }
+}
+
+// Whether the write transaction of this thread put or removed that record already (a record of
+// this work's own: a head whose rows set its totals), or noted its whole collection.
+bool writtenInThisWrite(const std::string& collection, int64_t id) {
+    for (auto it = ws.notes.rbegin(); it != ws.notes.rend(); ++it)
+        if ((it->whole || it->id == id) && it->collection == collection) return true;
+    return false;
+}
+
+// Whether the copy's stamp is the stamp that a put of this thread's transaction that did not
+// commit gave it over the record stored now.
+bool stampOfUndonePut(const void* collection, int64_t id, uint64_t copy, uint64_t stored) {
+    for (auto it = undoneStamps.rbegin(); it != undoneStamps.rend(); ++it)
+        if (it->collection == collection && it->id == id && it->after == copy) return it->before == stored;
+    return false;
+}
 // What this thread's last commit wrote (ObjectDb::idsOfOwnCommitSince): its file, its
 // transaction id and its notes, none kept past kOwnCommitNotes.
 struct OwnCommit {
@@ -694,6 +738,12 @@ void decodeRecord(const State::State& c, int64_t id, std::string_view bytes, Bas
     try {
         if (checked) CheckedRecord::withoutChecksum(bytes).decode(*c.d, c.layout, into);
         else RecordCodec::decode(bytes, *c.d, c.layout, into);
+        // The stored records of the server tables are stamped; the local records of runs and
+        // the log are written by their own rules.
+        if (into.asStored()) {
+            into.readStamp = RecordCodec::stampOf(bytes, *c.d, c.layout);
+            into.readStampId = id;
+        }
     } catch (const RecordFormatError& e) {
         fail(recordError(c, id, e.what()));
     }
@@ -842,6 +892,10 @@ std::string runWrite(ObjectDbEnvironment& env, const std::function<std::string()
             for (const auto& [key, action] : done.onCommit) runAction(action);
             for (const auto& action : done.onEnd) runAction(action);
             return "";
+        }
+        for (const WriteState::Stamped& s : done.stamped) {
+            undoneStamps.push_back(s);
+            if (undoneStamps.size() > kUndoneStamps) undoneStamps.pop_front();
         }
         const Growth growth = done.mapFull && attempt < 8 ? grow(env) : Growth::busy;
         if (growth == Growth::grown) continue;
@@ -1696,6 +1750,7 @@ void ObjectDb::put(BaseConvert& record) {
         std::vector<std::string> oldKeys;
         bool same = false;
         bool sameEntries = false;
+        uint64_t before = 0;  // the stamp of the record it replaces
         // The bytes stay unchanged until the first write below, past their last use; the
         // cursor that found them stays on the record until then (no write of its store between).
         const bool read = !fresh && ws.lastRead.set && ws.lastRead.dbi == c.data && ws.lastRead.id == id;
@@ -1707,6 +1762,13 @@ void ObjectDb::put(BaseConvert& record) {
             if (auto old = read ? std::optional<std::string_view>(ws.lastRead.bytes)
                                 : getKV(env, ws.txn, c.data, idKey(id))) {
                 same = *old == bytes;
+                // A copy read before another save changed the record would undo that save.
+                if (RecordCodec::isObjectDbStamp(record.readStamp) && record.readStampId == id) {
+                    before = storedStamp(c, *old, record.readStamp);
+                    if (!same && before != 0 && before != record.readStamp &&
+                        !stampOfUndonePut(&c, id, record.readStamp, before) && !writtenInThisWrite(c.d->name, id))
+                        throw ObjectDbError(TS::l(kChangedElsewhere));
+                }
                 if (!same) {
                     try {
                         // Indexed values all as stored (a quantity changed): the entries stay.
@@ -1733,6 +1795,12 @@ void ObjectDb::put(BaseConvert& record) {
             }
         }
         c.d->setId(record, id);
+        // The copy is now the record as stored, for its next save.
+        if (record.asStored()) {
+            record.readStamp = RecordCodec::stampOf(bytes, *c.d, c.layout);
+            record.readStampId = id;
+            ws.stamped.push_back({&c, id, before, record.readStamp});
+        }
         note(c.d->name, id, false);
     });
 }

@@ -607,6 +607,33 @@ void CheckedRecord::decode(const CollectionDescriptor& d, const StoredLayout& la
     decodeBody(bodyOf(bytes_), d, layout, into);
 }
 
+namespace {
+
+constexpr uint64_t kObjectDbStampMark = uint64_t{1} << 62;
+constexpr uint64_t kStampMarks = uint64_t{3} << 62;
+
+}  // namespace
+
+bool RecordCodec::isObjectDbStamp(uint64_t stamp) { return (stamp & kStampMarks) == kObjectDbStampMark; }
+
+uint64_t RecordCodec::stampOf(std::string_view bytes, const CollectionDescriptor& d, const StoredLayout& layout) {
+    uint64_t crc = getU32(bytes.data() + 4);
+    if (d.unstamped >= 0 && static_cast<size_t>(d.unstamped) < layout.slotOf.size()) {
+        // The flag (one byte) left out: the checksum of the bytes before it and after it.
+        const Body body = bodyOf(bytes);
+        uint32_t offset = 0;
+        if (body.offset(layout.slotOf[static_cast<size_t>(d.unstamped)], offset) && offset != kNoValue) {
+            const size_t at = static_cast<size_t>(body.start - bytes.data()) + offset;
+            if (at + 1 <= bytes.size()) {
+                const uint32_t before = libdeflate_crc32(0, bytes.data() + 8, at - 8);
+                crc = libdeflate_crc32(before, bytes.data() + at + 1, bytes.size() - at - 1) |
+                      (uint64_t{1} << 32);
+            }
+        }
+    }
+    return crc | kObjectDbStampMark;
+}
+
 FieldValue CheckedRecord::property(const CollectionDescriptor& d, const StoredLayout& layout, size_t number) const {
     const Body body = bodyOf(bytes_);
     const PropertyDescriptor& p = d.properties.at(number);

@@ -80,6 +80,12 @@ public:
     // the reason when not.
     static std::string check(std::string_view bytes);
     static bool validUtf8(std::string_view text);
+    // What the stored record looks like, for the stamp of a copy read from it (a fingerprint
+    // marked as the object database's: BaseConvert::readStamp): its checksum, or, in a collection
+    // with a property that only its setter writes, a checksum of the record without that value.
+    // The bytes' header must have been checked.
+    static uint64_t stampOf(std::string_view bytes, const CollectionDescriptor& descriptor, const StoredLayout& layout);
+    static bool isObjectDbStamp(uint64_t stamp);
 };
 
 // A record whose header and checksum were checked once, so that several properties of one fetch

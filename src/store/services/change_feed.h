@@ -86,6 +86,9 @@ public:
     static void inserted(const std::string& table, bool isLocal);
     // Too many rows of the table to name, or all of them.
     static void wholeTable(const std::string& table, bool isLocal);
+    // Whether the transaction open on this thread (none: false) wrote that row of the table, or
+    // noted the whole table: a later save of the row is the same work's.
+    static bool writtenInTransaction(const std::string& table, int64_t id, bool isLocal);
 
     // While it lives, the rows this thread writes to the table are noted as the whole table,
     // once (a bulk page pays no note per row).

@@ -884,6 +884,24 @@ void executeViews(SqliteConnection& c, const std::string& sql, const SqlValueVie
     }
 }
 
+// The same, handing each row the statement answers (RETURNING) to eachRow.
+void executeViewsRows(SqliteConnection& c, const std::string& sql, const SqlValueViews& values,
+                      const std::function<void(const SqlCursor&)>& eachRow) {
+    endRead(c);
+    if (planRecorder) recordPlan(c, sql, copiesOf(values));
+    const SqliteConnection::Raw prepared = c.preparedRaw(sql);
+    sqlite3_stmt* st = prepared.statement();
+    const RawRunDone done{st, true};
+    bindViews(st, values);
+    const SqlCursor cursor(st);
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) return;
+        if (rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st)));
+        eachRow(cursor);
+    }
+}
+
 // The rows as a list, read in place from the engine's statement. The names of its columns are kept
 // with it while it is not prepared again: the one-row reads of a save and a lookup repeat the same
 // statement, and keeping the names costs less than making them or comparing them at each run.
@@ -1368,6 +1386,13 @@ std::string SqliteService::tryExecuteViewsSync(const std::string& sql, const Sql
     return runWithRetry([&] { executeViews(c, sql, values); }, false);
 }
 
+std::string SqliteService::tryExecuteViewsSync(const std::string& sql, const SqlValueViews& values, bool isLocal,
+                                               const std::function<void(const SqlCursor&)>& eachRow) {
+    if (!isOpen()) return TS::l(kNotOpen);
+    SqliteConnection& c = get(isLocal);
+    return runWithRetry([&] { executeViewsRows(c, sql, values, eachRow); }, false);
+}
+
 std::string SqliteService::tryScanSqlSync(const std::string& sql, const SqlValues& values,
                                           const std::function<void()>& restart,
                                           const std::function<void(const SqlCursor&)>& eachRow, bool isLocal) {
@@ -1492,6 +1517,16 @@ void note(const std::string& table, bool isLocal, int64_t id, bool whole) {
 }  // namespace
 
 void ChangeNotes::row(const std::string& table, int64_t id, bool isLocal) { note(table, isLocal, id, false); }
+
+bool ChangeNotes::writtenInTransaction(const std::string& table, int64_t id, bool isLocal) {
+    if (afterWork.depth == 0 || !SqliteService::isOpen()) return false;
+    const SqliteConnection* connection = &SqliteService::get(isLocal);
+    for (const auto& [name, local] : afterWork.wholeTables)
+        if (name == table && local == isLocal) return true;
+    for (auto it = afterWork.changes.rbegin(); it != afterWork.changes.rend(); ++it)
+        if (it->connection == connection && (it->whole || it->id == id) && it->table == table) return true;
+    return false;
+}
 
 void ChangeNotes::inserted(const std::string& table, bool isLocal) {
     if (!SqliteService::isOpen()) return;

@@ -251,6 +251,11 @@ public:
     // The same with the values bound in place (see SqlValueView); one statement with values.
     [[nodiscard]] static std::string tryExecuteViewsSync(const std::string& sql, const SqlValueViews& values,
                                                          bool isLocal = false);
+    // The same for a statement that answers rows (RETURNING): each is handed to eachRow, again
+    // after a lock's re-run.
+    [[nodiscard]] static std::string tryExecuteViewsSync(const std::string& sql, const SqlValueViews& values,
+                                                         bool isLocal,
+                                                         const std::function<void(const SqlCursor&)>& eachRow);
     // Steps the statement and hands each row to eachRow; "" or the engine's error. A run repeated
     // after a lock calls restart first, so that what the rows were folded into starts afresh.
     [[nodiscard]] static std::string tryScanSqlSync(const std::string& sql, const SqlValues& values,

@@ -242,6 +242,7 @@ TEST_F(DocDeleteTest, ADeliveryDeleteLowersTheOrderDeliveredQuantitiesAndItsRest
     ASSERT_EQ(ddStoredRow(ordered.id).dlv, 4);
     ASSERT_EQ(ddStock("BOX"), -4);
 
+    delivery = must(DocLDAO::getSync(delivery.id)).value();  // the order's recount wrote it
     ASSERT_EQ(DocLDAO::softDelete(delivery), "");
     EXPECT_EQ(ddStoredRow(ordered.id).dlv, 0);
     EXPECT_EQ(ddStock("BOX"), 0);
@@ -264,8 +265,11 @@ TEST_F(DocDeleteTest, TheDeliveryOfADeletedOrderIsStillDeletedAndRestored) {
     dlvRow.warehouseCode = "W1";
     dlvRow.docRowId2 = ordered.docRowId;
     ASSERT_EQ(DocRowLDAO::save(dlvRow, delivery, true, true), "");
+    // The delivery's row recounted the order and wrote the delivery: both read again.
+    order = must(DocLDAO::getSync(order.id)).value();
     ASSERT_EQ(DocLDAO::softDelete(order), "");
 
+    delivery = must(DocLDAO::getSync(delivery.id)).value();
     ASSERT_EQ(DocLDAO::softDelete(delivery), "");
     EXPECT_EQ(ddStock("BOX"), 0);
     EXPECT_TRUE(ddStored(order.id).deleted);

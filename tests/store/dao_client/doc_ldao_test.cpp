@@ -99,6 +99,7 @@ TEST_F(DocLDAOTest, JournalNumberLookupAnswersCopiesAndSeesEveryWrite) {
     all[0].thirdPartyName = "fourth";
     ASSERT_EQ(DocLDAO::justSaveAllSync(all), "");
     EXPECT_EQ(must(DocLDAO::getByJournalIdNumberSync("VF", 5))->thirdPartyName, "fourth");
+    doc = all[0];  // the copy saved last: the other one was read before its save
     doc.deleted = true;
     ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
     EXPECT_FALSE(must(DocLDAO::getByJournalIdNumberSync("VF", 5)));

@@ -229,6 +229,7 @@ TEST_F(RowEditTest, DeletingADeliveryRowRecountsTheOrderRowItDelivered) {
     rowEditStocked(other, "A", 2, ordered.docRowId);
     ASSERT_EQ(rowEditStoredRow(ordered.id).dlv, 9);
 
+    delivery = must(DocLDAO::getSync(delivery.id)).value();  // the order's recounts wrote it
     ASSERT_EQ(DocRowLDAO::rowDelete(delivery, 1), "");
     // The whole delivery is left out of the recount, as the deleting screen asks.
     EXPECT_EQ(rowEditStoredRow(ordered.id).dlv, 2);

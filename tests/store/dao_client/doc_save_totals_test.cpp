@@ -280,10 +280,11 @@ TEST_F(DocTotalsTest, AThousandRowDocumentChangedRowByRowKeepsTheTotalsOfAFullRe
         SCOPED_TRACE(what);
         const DocRowSDAO::RowTotals kept = must(DocRowLDAO::getRowTotalsOfDoc(doc));
         const int64_t keptCount = must(DocRowLDAO::countSync(doc));
-        Doc keptSave = doc;
+        // Each save from the head as stored: a copy read before the other save is refused.
+        Doc keptSave = must(DocLDAO::getSync(doc.id)).value();
         ASSERT_EQ(DocLDAO::save(keptSave), "");
         dropKept();
-        Doc fullSave = doc;
+        Doc fullSave = must(DocLDAO::getSync(doc.id)).value();
         ASSERT_EQ(DocLDAO::save(fullSave), "");
         EXPECT_EQ(keptSave.totalVatCodes, fullSave.totalVatCodes);
         EXPECT_EQ(keptSave.totalBaseAmounts, fullSave.totalBaseAmounts);

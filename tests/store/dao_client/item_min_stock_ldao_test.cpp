@@ -81,6 +81,7 @@ TEST_F(ItemMinStockLDAOTest, ListsAreByItemColourAndWarehouseAndItemCodesComeOnc
     gone.deleted = true;
     std::vector<ItemMinStock> one{gone};
     ASSERT_EQ(ItemMinStockLDAO::justSaveAllSync(one), "");
+    gone = one[0];  // the copy saved: the one before it was read before that save
     std::vector<std::string> codes = must(ItemMinStockLDAO::getListItemIdInMinStocksSync());
     std::sort(codes.begin(), codes.end());
     EXPECT_EQ(codes, (std::vector<std::string>{"BOX", "SHIRT"}));

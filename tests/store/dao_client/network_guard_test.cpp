@@ -44,7 +44,11 @@ protected:
         return {
             {"ItemLDAO.delete_",
              [this] {
-                 Item copy = item;
+                 // Read afresh (a copy read before the last call's save would be refused) and
+                 // made live again for the next call.
+                 Item copy = must(ItemLDAO::getSync(item.id)).value_or(item);
+                 copy.deleted = false;
+                 if (std::string e = ItemLDAO::justSaveSync(copy); !e.empty()) return e;
                  return ItemLDAO::delete_(copy);
              }},
             {"DocLDAO.canRecreateOnCloud", [] { return DocLDAO::canRecreateOnCloud(Doc()); }},

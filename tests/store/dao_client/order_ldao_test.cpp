@@ -134,6 +134,7 @@ TEST_F(OrderLDAOTest, DeletedDeliveriesAreLeftOutAndReopenTheOrder) {
 
     // All deliveries deleted (soft delete through the row save): open again, not shown closed.
     for (auto [row_, doc_] : {std::pair{&a, &first}, std::pair{&b, &first}, std::pair{&c, &second}}) {
+        *row_ = ordStoredRow(row_->id);  // the recounts wrote the rows since they were read
         row_->deleted = true;
         ASSERT_EQ(DocRowLDAO::save(*row_, *doc_, true, true), "");
     }

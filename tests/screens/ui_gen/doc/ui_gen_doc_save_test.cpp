@@ -22,6 +22,7 @@
 #include "store/dao_client/item_ldao.h"
 #include "store/dao_client/journal_ldao.h"
 #include "store/dao_client/third_party_ldao.h"
+#include "store/services/save_conflict.h"
 #include "support/answer_of.h"
 #include "support/recording_page_host.h"
 
@@ -214,6 +215,39 @@ TEST_F(DocSaveTest, APlainSaveKeepsTheDocumentInTheEditorAndTheSaveButtonTermina
     EXPECT_EQ(done.number, 1);
     EXPECT_FALSE(done.isEditing);
     EXPECT_TRUE(host.toasts.empty());
+}
+
+// The editor holds an invoice that the Peppol sending (another program, or a background job)
+// marks sent meanwhile: the editor's save would mark it unsent again, and it would be sent twice.
+// It is refused with its text, which the form shows as the save's error; the mark stays, and the
+// editor keeps its document. Read again, the document saves.
+TEST_F(DocSaveTest, AHeldInvoiceMarkedSentElsewhereIsNotSavedOverItsMark) {
+    hold(invoice);
+    Doc sent = stored(invoice.id);
+    sent.isToSendToPeppol = true;
+    sent.peppolTechnicalStatus = 2;
+    sent.dateSentToPeppol = DateTime::local(2025, 4, 2, 8, 0);
+    ASSERT_EQ(DocLDAO::justSaveSync(sent), "");
+
+    GenControls controls = form(invoice);
+    Field::stringSet(controls, "changed in the editor", FieldDoc::kComment);
+    for (bool button : {false, true}) {
+        SCOPED_TRACE(button ? "save button" : "plain save");
+        EXPECT_EQ(save(invoice.id, controls, button), 0);
+        EXPECT_EQ(screen->lastError, TS::l(kChangedElsewhere));
+        ASSERT_TRUE(screen->doc);
+        const Doc back = stored(invoice.id);
+        EXPECT_EQ(back.peppolTechnicalStatus, 2);
+        EXPECT_TRUE(back.dateSentToPeppol.has_value());
+        EXPECT_EQ(back.comment.value_or(""), "");
+    }
+
+    hold(invoice);
+    EXPECT_EQ(save(invoice.id, controls, false), invoice.id);
+    EXPECT_EQ(screen->lastError, "");
+    const Doc back = stored(invoice.id);
+    EXPECT_EQ(back.comment.value_or(""), "changed in the editor");
+    EXPECT_EQ(back.peppolTechnicalStatus, 2);
 }
 
 TEST_F(DocSaveTest, ARefusedTerminationLeavesTheDocumentInTheEditor) {

@@ -222,6 +222,7 @@ TEST_F(ItemColorsTest, AGridWithoutColoursOrAnItemWithoutGridSaysSoAndKeepsTheLi
     EXPECT_EQ(save(controls, "colors"), shirt.id);
     EXPECT_EQ(stored(shirt.id).colorList, "DR-Dark red-139");
 
+    shirt = stored(shirt.id);  // the form's save wrote it since it was read
     shirt.colorGridId = "";
     keep(shirt);
     controls = form(shirt.id, "colors");

@@ -635,6 +635,7 @@ TEST_F(CompanyExportFailureTest, TheAfterSaveStepRunsWhenTheExportDoesNotStart) 
     enum class Way { save, advanced, checkStatus };
     for (const Way way : {Way::save, Way::advanced, Way::checkStatus}) {
         SCOPED_TRACE(static_cast<int>(way));
+        doc = must(DocLDAO::getSync(doc.id)).value();  // the last round's after-save step wrote it
         doc.isToSendToPeppol = false;
         ASSERT_EQ(DocLDAO::justSaveSync(doc), "");
         ASSERT_EQ(Settings::save("COMPANY_PEPPOL_START_DATE", DynValue(DateTime::local(2026, 3, 1))), "");
