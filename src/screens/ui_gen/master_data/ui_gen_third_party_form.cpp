@@ -247,7 +247,7 @@ Task<GenControls> UiGenThirdParty::genFormGetControls(GenRequest r) {
             return tpAnswer("{CMD:UPDATE_CONTROLS}");
         };
         controls.push_back(scheme);
-        GenControlPtr gln = Field::stringControl(kTpGln, "GLN or SchemeID/EndpointID", 30, t.peppolGln);
+        GenControlPtr gln = Field::stringControl(kTpGln, TS::l("3568^GLN or SchemeID/EndpointID"), 30, t.peppolGln);
         gln->validate = [](GenControls list, PageRef) { return tpAnswer(peppolGlnCheck(tpTextOf(Field::getControl(list, kTpGln)))); };
         controls.push_back(gln);
         controls.push_back(Field::explanations(
