@@ -8,20 +8,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/wiring/app_hooks.h"
-#include "base/services/session_service.h"
+#include "child_folder.h"
+
 #include "model/om_api/doc.h"
 #include "model/om_api/doc_row.h"
 #include "store/dao_client/doc_ldao.h"
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/unit_of_work.h"
-#include "store/services/sqlite_service.h"
-#include "store/services/store/sync_and_store_service.h"
 
 int main(int argc, char** argv) {
     using namespace neska;
@@ -29,21 +26,7 @@ int main(int argc, char** argv) {
     const std::string engine = argv[1];
     if (engine != "sqlite" && engine != "objectdb") return 2;
     const int64_t docId = std::atoll(argv[2]);
-    AppHooks::install();
-    CloudDbAccess access;
-    access.dbType = "local-only";
-    access.dbName = "acme";
-    access.prefixId = "AC";
-    SessionService::setCloudDbAccess(access);
-    if (!SqliteService::open("acme")) return 3;
-    if (engine == "objectdb") {
-        SessionService::setSqlite(false);
-        try {
-            SyncAndStoreService::open("acme");
-        } catch (const std::exception&) {
-            return 3;
-        }
-    }
+    if (!child::openAcme(engine)) return 3;
     Result<std::optional<Doc>> stored = DocLDAO::getSync(docId);
     if (!stored.ok() || !stored.value()) return 1;
     Doc doc = *stored.value();

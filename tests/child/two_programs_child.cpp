@@ -13,12 +13,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
 
-#include "app/wiring/app_hooks.h"
+#include "child_folder.h"
+
 #include "base/services/session_service.h"
 #include "base/services/translation_service.h"
 #include "model/om_api/doc_row.h"
@@ -26,8 +26,6 @@
 #include "store/dao_client/doc_row_ldao.h"
 #include "store/dao_client/item_ldao.h"
 #include "store/services/save_conflict.h"
-#include "store/services/sqlite_service.h"
-#include "store/services/store/sync_and_store_service.h"
 
 namespace {
 
@@ -57,21 +55,7 @@ int main(int argc, char** argv) {
     const std::string engine = argv[1];
     const std::string mode = argv[2];
     if (engine != "sqlite" && engine != "objectdb") return 2;
-    AppHooks::install();
-    CloudDbAccess access;
-    access.dbType = "local-only";
-    access.dbName = "acme";
-    access.prefixId = "AC";
-    SessionService::setCloudDbAccess(access);
-    if (!SqliteService::open("acme")) return 3;
-    if (engine == "objectdb") {
-        SessionService::setSqlite(false);
-        try {
-            SyncAndStoreService::open("acme");
-        } catch (const std::exception&) {
-            return 3;
-        }
-    }
+    if (!child::openAcme(engine)) return 3;
     std::printf("READY\n");
     std::fflush(stdout);
     std::string go;
