@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,9 +15,12 @@
 #include "store/dao_sqlite/item_sdao.h"
 #include "store/services/sqlite_service.h"
 #include "support/folder_test.h"
+#include "support/must.h"
 
 namespace neska {
 namespace {
+
+using test::must;
 
 // Operations that may call the server, run here on a local folder: the guard stands at their
 // start, so that a screen test on a local folder already catches a call on the window thread.
